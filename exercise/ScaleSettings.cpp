@@ -11,6 +11,15 @@ std::vector<TScaleRec> ScaleTable;
 
 namespace {
 
+// The table has a few rows of a dozen bytes; 64 KB is thousands of them.
+constexpr std::size_t kMaxSettingsBytes = 64 << 10;
+// A line quoted in a message: enough to find it in the file.
+constexpr std::size_t kQuotedLineLength = 60;
+
+std::string Quoted(const std::string& line) {
+  return line.size() <= kQuotedLineLength ? line : line.substr(0, kQuotedLineLength) + "...";
+}
+
 // A number with "." as its decimal separator, never the locale's.
 bool TryParseThreshold(const std::string& text, double& value) {
   const char* end = text.data() + text.size();
@@ -36,7 +45,14 @@ int LookupScale(double ratio) {
 void LoadScaleSettings(const std::string& path) {
   ScaleTable.clear();
   if (!FileExists(path)) return;
-  const std::vector<std::string> lines = SplitLines(ReadTextFile(path));
+  std::vector<std::string> lines;
+  try {
+    lines = SplitLines(ReadTextFile(path, kMaxSettingsBytes));
+  } catch (const Exception& e) {
+    // The pages are built at their own font size, as without the file.
+    Application->ShowException(e.Message());
+    return;
+  }
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string line = Trim(lines[i]);
     if (line.empty()) continue;
@@ -44,7 +60,7 @@ void LoadScaleSettings(const std::string& path) {
     if (!TryParseRow(line, row)) {
       Application->ShowException(
           Format("%s, line %d: \"%s\" is not a row of the form 0.6=2. The rows from there on are ignored.",
-                 path, static_cast<int>(i + 1), line));
+                 path, static_cast<int>(i + 1), Quoted(line)));
       return;
     }
     ScaleTable.push_back(row);

@@ -108,7 +108,8 @@ TEST_F(NavigationTest, ADocumentThatCannotBeReadLeavesThePageAsItWas) {
   frame.LoadExerciseList(list);
   const std::vector<TRLEdit*> fields = BodyFields(frame);
   const std::string missing = "File not found: " + course.Path("missing.cml");
-  const std::string tooLarge = "File too large: " + course.Path("huge.cml") + " (more than 256 KB)";
+  const std::string tooLarge =
+      "Файл "_cp + course.Path("huge.cml") + " слишком велик: в нём больше 256 КБ."_cp;
   for (const std::string& expected : {missing, tooLarge}) {
     try {
       frame.ShowExercise(list.Count() - (expected == missing ? 2 : 1));

@@ -178,6 +178,38 @@ TEST_F(NavigationTest, CheckingLeavesTheFocusedFieldMarked) {
   EXPECT_FALSE(fields[1]->ErrorShown);
 }
 
+// On a page taller than the area, the field that had the focus when the
+// check was pressed, scrolled out of sight meanwhile, is shown again when the
+// dialog closes, with its marks; the first letter typed starts it afresh.
+TEST_F(NavigationTest, AfterTheDialogTheFocusedFieldIsShownMarkedUntilCorrected) {
+  screen.Host().Show();
+  const std::vector<std::string> answers(60, "а");
+  frame.LoadExerciseList(ListOf({course.Write("long.cml", FieldsDocument("Длинная", answers))}));
+  const std::vector<TRLEdit*> fields = BodyFields(frame);
+  ASSERT_EQ(fields.size(), answers.size());
+  TRLEdit& field = *fields[40];
+  const auto inView = [&] {
+    const QPoint at = field.mapTo(frame.ContentBox, QPoint(0, 0));
+    return QRect(0, 0, frame.ContentBox->Width(), frame.ContentBox->Height())
+        .contains(QRect(at, QSize(field.Width(), field.Height())));
+  };
+  field.SetFocus();
+  EXPECT_TRUE(inView());
+  field.SetText("х"_cp);
+  frame.ContentBox->ScrollBar()->SetScrollerPos(0);
+  ASSERT_FALSE(inView());
+  TDialogWatch dialog;
+  Click(*frame.CheckButton);
+  EXPECT_FALSE(dialog.Text().empty());
+  ASSERT_TRUE(QTest::qWaitFor(inView, 2000));
+  EXPECT_TRUE(field.ErrorShown);
+  EXPECT_NE(field.HintLabel(), nullptr);
+  QTest::keyClick(&field, Qt::Key_Backspace);
+  EXPECT_FALSE(field.ErrorShown);
+  EXPECT_EQ(field.HintLabel(), nullptr);
+  EXPECT_EQ(field.Text(), "");
+}
+
 TEST_F(NavigationTest, HintButtonTogglesTheHintOnlyWhenThereIsOne) {
   frame.LoadExerciseList(ListOf({course.Write("h.cml", FieldsDocument("С подсказкой", {"а"})),
                                  course.Write("n.cml", FieldsDocument("Без подсказки", {"а"}, ""))}));

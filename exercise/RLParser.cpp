@@ -40,7 +40,7 @@ class TNestingLevel {
   TNestingLevel() {
     // The page itself is no tag: an author may nest MaxMarkupNesting tags in it.
     if (markupNesting > MaxMarkupNesting)
-      throw Exception(
+      throw TNestingError(
           Format("Теги вложены слишком глубоко: вложить друг в друга можно не больше %d тегов."_cp.c_str(),
                  MaxMarkupNesting));
     ++markupNesting;

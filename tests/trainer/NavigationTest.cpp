@@ -123,6 +123,21 @@ TEST_F(NavigationTest, ADocumentThatCannotBeReadLeavesThePageAsItWas) {
   }
 }
 
+TEST_F(NavigationTest, ADocumentNestedTooDeepIsNamedInTheMessage) {
+  std::string nested;
+  for (int i = 0; i < 17; ++i) nested += "<editable ";
+  const std::string path =
+      course.Write("deep.cml", "Задание<~~~><~~~>" + nested + "слово" + std::string(17, '>'));
+  try {
+    frame.LoadExerciseList(ListOf({path}));
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(),
+              "Файл "_cp + path +
+                  ": Теги вложены слишком глубоко: вложить друг в друга можно не больше 16 тегов."_cp);
+  }
+}
+
 TEST_F(NavigationTest, CheckCountsTheMistakesAndMarksThem) {
   frame.LoadExerciseList(ListOf({course.Write(
       "ten.cml", FieldsDocument("Десять", {"а", "б", "в", "г", "д", "е", "ж", "з", "и", "к"}))}));

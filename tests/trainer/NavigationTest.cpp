@@ -225,6 +225,23 @@ TEST_F(NavigationTest, AfterTheDialogTheFocusedFieldIsShownMarkedUntilCorrected)
   EXPECT_EQ(field.Text(), "");
 }
 
+// The page builder focuses the first field, which may stand far down a long
+// page: the page opens scrolled to it.
+TEST_F(NavigationTest, TheFirstFieldFarDownIsInViewWhenThePageOpens) {
+  screen.Host().Show();
+  std::string body;
+  for (int i = 0; i < 120; ++i) body += "Длинный текст перед первым полем, строка за строкой. ";
+  frame.LoadExerciseList(
+      ListOf({course.Write("far.cml", "Задание<~~~><~~~>" + body + "Поле: м<edit width=1 answer=о>локо.")}));
+  const std::vector<TRLEdit*> fields = BodyFields(frame);
+  ASSERT_EQ(fields.size(), 1u);
+  const QPoint at = fields[0]->mapTo(frame.ContentBox, QPoint(0, 0));
+  EXPECT_GT(frame.ContentBox->ContentPanel()->Height(), 2 * frame.ContentBox->Height());
+  EXPECT_TRUE(QRect(0, 0, frame.ContentBox->Width(), frame.ContentBox->Height())
+                  .contains(QRect(at, QSize(fields[0]->Width(), fields[0]->Height()))))
+      << at.y();
+}
+
 TEST_F(NavigationTest, HintButtonTogglesTheHintOnlyWhenThereIsOne) {
   frame.LoadExerciseList(ListOf({course.Write("h.cml", FieldsDocument("С подсказкой", {"а"})),
                                  course.Write("n.cml", FieldsDocument("Без подсказки", {"а"}, ""))}));

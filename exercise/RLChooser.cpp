@@ -39,7 +39,9 @@ void TRLChooser::ParseParameters(const std::string& params) {
   });
   if (Variants.IndexOf(PictureVariant) >= 0) LoadVariantImage();
   SizeToVariants();
-  ExtraAbove = Height() - HintOverlap;
+  // The line keeps room for the red answer of a check, which is taller than
+  // a chooser drawn as a picture: it would reach into the line above.
+  ExtraAbove = std::max(Height() - HintOverlap, AnswerHintRoom(Font()));
 }
 
 void TRLChooser::AddVariants(const std::string& value) {

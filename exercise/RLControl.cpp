@@ -9,6 +9,7 @@
 #include "exercise/RLParser.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
+#include "platform/Cp1251.h"
 #include "platform/FileCache.h"
 #include "platform/FileSystem.h"
 #include "platform/ImageFiles.h"
@@ -30,7 +31,8 @@ TMargins ReadMargins(const std::string& path) {
   TMargins m;
   if (!(in >> m.Left >> m.Right >> m.Top >> m.Bottom) || m.Left < 0 || m.Right < 0 || m.Top < 0 ||
       m.Bottom < 0)
-    throw Exception(Format("The margins file %s must start with four whole numbers of pixels.", path));
+    throw Exception(Format(
+        "Файл %s должен начинаться с четырёх целых чисел — полей картинки в пикселях."_cp.c_str(), path));
   return m;
 }
 
@@ -59,8 +61,9 @@ TSkinFile ReadSkinFile(const std::string& fileName, TFileStamps& files) {
   // side: a larger one is of no use, and values near the top of the int range
   // would overflow the sizes made from them.
   if (std::max({m.Left, m.Right, m.Top, m.Bottom}) > kMaxPictureSide)
-    throw Exception(Format("The margins %d, %d, %d, %d in %s exceed the %d pixels a picture may have a side",
-                           m.Left, m.Right, m.Top, m.Bottom, marginsPath, kMaxPictureSide));
+    throw Exception(Format(
+        "Поля %d, %d, %d, %d в файле %s больше %d пикселей — самой длинной стороны картинки."_cp.c_str(),
+        m.Left, m.Right, m.Top, m.Bottom, marginsPath, kMaxPictureSide));
   skin.Margins = m;
   return skin;
 }
@@ -120,7 +123,7 @@ void TRLControl::Paint() {
   } catch (const std::exception& e) {
     if (!paintFailed_) Application->ShowException(e.what(), true);
   } catch (...) {
-    if (!paintFailed_) Application->ShowException("Unknown error.", true);
+    if (!paintFailed_) Application->ShowException("Неизвестная ошибка."_cp, true);
   }
   paintFailed_ = true;
   canvas.Brush = TBrush{Color(), TBrushStyle::bsSolid};

@@ -80,15 +80,22 @@ int EditLineHeight(const TFont& font) {
 
 int EditFieldHeight(const TFont& font, int marginTop, int marginBottom) {
   const TFont bold = Bold(font);
-  // The text's cell ends marginTop above the bottom; the field reaches up to
-  // the highest mark of its letters, so that none is cut off.
-  const int forText = bold.CellHeight() - AnswerInkTop(bold) + marginTop + marginBottom;
+  // The text's cell ends at the bottom; the field reaches up to the highest
+  // mark of its letters, so that none is cut off.
+  const int forText = bold.CellHeight() - AnswerInkTop(bold) + marginBottom;
   return std::max(EditLineHeight(font) + marginTop + marginBottom, forText);
 }
 
 std::string GuideDots(const TCanvas& canvas, int count, int width) {
   const int dot = std::max(1, canvas.TextWidth("."));
   return std::string(std::clamp(width / dot, 0, std::max(count, 0)), '.');
+}
+
+int GuideTop(const TFont& font, int baseline) {
+  // The gap between the baseline and the dots' ink, in pixels.
+  constexpr int kGap = 2;
+  const QRect dot = font.Metrics().tightBoundingRect(QStringLiteral("."));
+  return baseline + kGap - dot.top() - font.Ascent();
 }
 
 TRLLabel* NewAnswerHint(TRLControl& control, const std::string& caption) {
@@ -100,12 +107,23 @@ TRLLabel* NewAnswerHint(TRLControl& control, const std::string& caption) {
   label->SetFont(font);
   label->SetCaption(caption);
   label->SetHeight(label->Height() - 2);
-  // Beyond the control's upper right corner, but inside the parent.
-  const int parentWidth = control.Parent() ? control.Parent()->Width() : 0;
-  const int left = std::max(0, std::min(control.Left() + control.Width(), parentWidth - label->Width()));
-  label->SetBounds(left, control.Top() - label->Height() + 2, label->Width(), label->Height());
+  PlaceAnswerHint(control, *label);
   label->Invalidate();
   return label;
+}
+
+int AnswerHintRoom(const TFont& font) {
+  // The label is its bold cell less 2 pixels high and reaches 2 pixels down into the control.
+  return Bold(font).CellHeight() - 4;
+}
+
+void PlaceAnswerHint(const TRLControl& control, TRLLabel& label) {
+  // Beside the control it would stand over the next word when the control is
+  // a whole word wide; over its middle it names this control and no other.
+  const int parentWidth = control.Parent() ? control.Parent()->Width() : 0;
+  const int centred = control.Left() + (control.Width() - label.Width()) / 2;
+  const int left = std::max(0, std::min(centred, parentWidth - label.Width()));
+  label.SetBounds(left, control.Top() - label.Height() + 2, label.Width(), label.Height());
 }
 
 TRLEdit::TRLEdit(QObject* owner) : TRLControl(owner), blinkTimer_(new TTimer(this)) {
@@ -120,7 +138,7 @@ int TRLEdit::EditTextWidth() const {
 }
 
 int TRLEdit::TextTop() const {
-  return Height() - TextHeight(Bold(Font()), Text()) - MarginTop;
+  return Height() - TextHeight(Bold(Font()), Text());
 }
 
 int TRLEdit::TextBaseline() const {
@@ -147,7 +165,9 @@ void TRLEdit::CaptionChanged() {
 void TRLEdit::ParseParameters(const std::string& params) {
   TRLControl::ParseParameters(params);
   SetBounds(Left(), Top(), 0, EditFieldHeight(Font(), MarginTop, MarginBottom));
-  ExtraAbove = EditLineHeight(Font());
+  // Room for the red answer of a check, which would otherwise reach a pixel
+  // into the line above and cut the feet of its letters.
+  ExtraAbove = std::max(EditLineHeight(Font()), AnswerHintRoom(Font()));
   answer_.Clear();
   ForEachAttribute(params, [this](const std::string& key, const std::string& value) {
     if (key == "width")
@@ -229,8 +249,8 @@ void TRLEdit::FreeHintLabel() {
 void TRLEdit::SetBounds(int left, int top, int width, int height) {
   TRLControl::SetBounds(left, top, width, height);
   if (!hintLabel_) return;
-  // A moved field takes its hint along, standing above its left end.
-  hintLabel_->SetBounds(Left(), Top() - hintLabel_->Height(), hintLabel_->Width(), hintLabel_->Height());
+  // A moved field takes its hint along, in the same place over it.
+  PlaceAnswerHint(*this, *hintLabel_);
 }
 
 // ----- caret and focus
@@ -289,10 +309,17 @@ bool TRLEdit::TakeTypedKey(char& key, char& typed) {
   typed = key;
   key = 0;
   RestartBlink();
-  if (!IsLatinKeyLetter(typed)) return true;
+  if (!IsLatinKeyLetter(typed)) {
+    if (IsAnswerChar(typed) || typed == '\b' || typed == '\r') StartAfresh();
+    return true;
+  }
   // The learner's keyboard is on a Latin layout: switch it, type nothing.
   ActivateKeyboardLayout(kRussianLayout, KLF_ACTIVATE);
   return false;
+}
+
+void TRLEdit::StartAfresh() {
+  if (ErrorShown) Reset();
 }
 
 void TRLEdit::KeyPress(char& key) {
@@ -335,7 +362,8 @@ void TRLEdit::KeyDown(unsigned short& key, TShiftState shift) {
       break;
     case VK_DELETE:
       RestartBlink();
-      if (cursor_ < length) SetText(std::string(Text()).erase(cursor_, 1));
+      StartAfresh();
+      if (cursor_ < static_cast<int>(Text().size())) SetText(std::string(Text()).erase(cursor_, 1));
       break;
     case VK_RETURN:
       key = 0;
@@ -379,7 +407,7 @@ void TRLEdit::Paint(TCanvas& canvas) {
   canvas.Brush.Style = TBrushStyle::bsClear;
   if (!NoBackground && MaxChar > 0) {
     const std::string guide = GuideDots(canvas, 2 * MaxChar, Width());
-    canvas.TextOut((Width() - canvas.TextWidth(guide)) / 2, Height() - canvas.TextHeight(guide), guide);
+    canvas.TextOut((Width() - canvas.TextWidth(guide)) / 2, GuideTop(canvas.Font, TextBaseline()), guide);
   }
   canvas.Font.Style |= fsBold;
   PaintText(canvas);
@@ -428,7 +456,7 @@ void TRLEdit::PaintError(TCanvas& canvas) {
   }
   if (answer_.Count() == 0) return;
   const std::string& answer = answer_[0];
-  canvas.TextOut((Width() - canvas.TextWidth(answer)) / 2, TextTop(), answer);
+  canvas.TextOut((Width() - canvas.TextWidth(answer)) / 2, Height() - canvas.TextHeight(answer), answer);
 }
 
 // ----- sizing for other controls
@@ -444,6 +472,14 @@ void SizeEditToAnswer(TRLEdit& edit) {
   }
   edit.SetBounds(edit.Left(), edit.Top(), width, EditFieldHeight(font, edit.MarginTop, edit.MarginBottom));
   edit.SetFont(WithStyle(font, font.Style & ~fsBold));
+}
+
+void WidenEditForMaxChar(TRLEdit& edit) {
+  const TFont bold = Bold(edit.Font());
+  int widest = 0;
+  for (char c : AnswerChars()) widest = std::max(widest, TextWidth(bold, std::string(1, c)));
+  const int room = widest * std::clamp(edit.MaxChar, 0, MaxFieldChars) + edit.MarginLeft + edit.MarginRight;
+  if (room > edit.Width()) edit.SetWidth(room);
 }
 
 void SizeEditToText(TRLEdit& edit) {

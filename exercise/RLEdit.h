@@ -45,7 +45,8 @@ class TRLEdit : public TRLControl {
   // The width of Text() in the field's font as it stands.
   int EditTextWidth() const;
   // Where the typed text is drawn: the top of its cell and its baseline,
-  // in the field's own rows; the text stands MarginTop above the bottom.
+  // in the field's own rows; the cell ends at the field's bottom, as the
+  // cells of the words around it do, so the text shares their baseline.
   int TextTop() const;
   int TextBaseline() const;
   // Right when an accepted answer equals Text() ignoring case as a Russian
@@ -69,8 +70,13 @@ class TRLEdit : public TRLControl {
   void CaretTimer();
   // The first step of every typed key: the key is taken (so nothing else types
   // it) and the caret shown. A Latin letter only switches the keyboard to
-  // Russian and gives false; otherwise typed is the character to type.
+  // Russian and gives false; otherwise typed is the character to type. A key
+  // that edits a field showing the marks of a check starts the answer afresh.
   bool TakeTypedKey(char& key, char& typed);
+  // The learner starts to correct the answer: a field showing the marks of a
+  // check is reset first. The marks stay until then, also when the focus
+  // never left the field (the mistakes dialog closed over it).
+  void StartAfresh();
 
   void KeyDown(unsigned short& key, TShiftState shift) override;
   void KeyPress(char& key) override;
@@ -113,13 +119,25 @@ int EditFieldHeight(const TFont& font, int marginTop, int marginBottom);
 // The dotted guide line of a field width pixels wide: count full stops, or
 // as many as fit whole, as a dot cut at the field's edge looks like a stray mark.
 std::string GuideDots(const TCanvas& canvas, int count, int width);
+// The top at which to draw the guide line in font so that its dots stand just
+// under baseline, clear of every typed character's foot (a typed full stop
+// sits on the baseline and would be lost among dots there).
+int GuideTop(const TFont& font, int baseline);
 // The red bold answer that a failed check shows: a label owned by control,
-// out of the flow, standing on control's parent just beyond control's upper
-// right corner, moved left to stay inside the parent.
+// out of the flow, on control's parent, placed by PlaceAnswerHint.
 TRLLabel* NewAnswerHint(TRLControl& control, const std::string& caption);
+// Stands the label over the control's middle, its bottom 2 pixels below the
+// control's top, whatever the control's width (a gap for one letter, a field
+// for a whole word), moved sideways to stay inside the parent.
+void PlaceAnswerHint(const TRLControl& control, TRLLabel& label);
+// The room above a control in its line that its answer hint takes.
+int AnswerHintRoom(const TFont& font);
 
 // Sizes a field for its first answer (with room for a "_") and for MaxChar
 // characters; the font ends up as it was, without bold.
 void SizeEditToAnswer(TRLEdit& edit);
 // Sizes a field to its current text; the font stays bold.
 void SizeEditToText(TRLEdit& edit);
+// Widens a field, when needed, so that whatever its MaxChar characters may be,
+// the learner reads them whole: MaxChar of the widest character a field takes.
+void WidenEditForMaxChar(TRLEdit& edit);

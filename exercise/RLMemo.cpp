@@ -242,6 +242,7 @@ void TRLMemo::KeyDown(unsigned short& key, TShiftState shift) {
       break;
     case VK_DELETE: {
       RestartBlink();
+      StartAfresh();
       const int index = CaretIndex();
       if (index < static_cast<int>(Text().size())) ApplyEdit(std::string(Text()).erase(index, 1), index);
       break;
@@ -313,7 +314,7 @@ void TRLMemo::Paint(TCanvas& canvas) {
   const int pitch = LinePitch();
   const std::string guide = GuideDots(canvas, 3 * (MaxChar + 1), Width());
   for (int row = 0; row < LineCount; ++row) {
-    canvas.TextOut(0, row * pitch + MarginTop, guide);
+    canvas.TextOut(0, GuideTop(canvas.Font, row * pitch + canvas.Font.Ascent()), guide);
     if (row < TextLines.Count()) canvas.TextOut(0, row * pitch, TextLines[row]);
   }
   if (Focused() && CaretOn && CaretRow < TextLines.Count()) {

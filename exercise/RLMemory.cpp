@@ -76,6 +76,8 @@ void TRLMemoryLabel::ReplaceWithEdit() {
   SizeEditToAnswer(*edit);
   edit->SetText("");
   edit->MaxChar = length + ExtraChars;
+  // A word typed longer than the answer, as far as it may go, is read whole.
+  WidenEditForMaxChar(*edit);
   AnswerEdit = edit;
   // The hidden word keeps the field's room in the line, so that the field
   // covers neither the punctuation after it nor the next word.
@@ -93,7 +95,8 @@ void TRLMemoryLabel::PlaceAnswerEdit() {
   // with the typed word on the baseline of the text around it.
   int left = Left();
   if (const TWinControl* passage = Parent()) left = std::min(left, passage->ClientWidth() - edit.Width());
-  edit.SetBounds(std::max(left, 0), Top() + Font().Ascent() - edit.TextBaseline(), edit.Width(), edit.Height());
+  edit.SetBounds(std::max(left, 0), Top() + Font().Ascent() - edit.TextBaseline(), edit.Width(),
+                 edit.Height());
 }
 
 // ----- TRLMemory
@@ -147,7 +150,8 @@ void TRLMemory::Arrange() {
   TRLWordCorrector::Arrange();
   int bottom = 0;
   for (const QPointer<TRLMemoryLabel>& label : MemoryLabels())
-    if (label && label->AnswerEdit) bottom = std::max(bottom, label->AnswerEdit->Top() + label->AnswerEdit->Height());
+    if (label && label->AnswerEdit)
+      bottom = std::max(bottom, label->AnswerEdit->Top() + label->AnswerEdit->Height());
   if (bottom > Height()) SetHeight(bottom);
 }
 

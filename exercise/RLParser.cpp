@@ -38,8 +38,11 @@ int markupNesting = 0;
 class TNestingLevel {
  public:
   TNestingLevel() {
-    if (markupNesting >= MaxMarkupNesting)
-      throw Exception(Format("Tags are nested more than %d deep.", MaxMarkupNesting));
+    // The page itself is no tag: an author may nest MaxMarkupNesting tags in it.
+    if (markupNesting > MaxMarkupNesting)
+      throw TNestingError(
+          Format("Теги вложены слишком глубоко: вложить друг в друга можно не больше %d тегов."_cp.c_str(),
+                 MaxMarkupNesting));
     ++markupNesting;
   }
   ~TNestingLevel() { --markupNesting; }

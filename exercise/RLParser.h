@@ -7,8 +7,16 @@
 #include <vector>
 
 #include "exercise/RLControl.h"
+#include "platform/StrUtils.h"
 
 class TRLLabel;
+
+// A document nests more tags than a page may hold; whoever reads the
+// document names it in front of the message.
+class TNestingError : public Exception {
+ public:
+  using Exception::Exception;
+};
 
 // True when the chunk of text before a tag does not end with a blank: the
 // tag's control is then glued to what stands before it.

@@ -18,7 +18,6 @@ constexpr int EmptyLineHeight = 10;
 constexpr int LineGap = 1;       // between two lines of a passage
 constexpr int BottomRoom = 2;    // below the last line
 constexpr int LabelOverlap = 5;  // the red right form reaches this far down into its word's line
-constexpr int EditorRaise = 5;   // the in-place field stands this much above its word
 constexpr int ExtraChars = 2;    // the learner may lengthen a word by this many characters
 
 std::vector<QPointer<TRLWord>> WordsOf(const TWinControl& container) {
@@ -69,6 +68,10 @@ void TRLWord::FitToText() {
   int width = TextWidthOf(this, s) + (s == " " ? 4 : 0);
   // A word the learner emptied keeps a blank's room, so it can still be clicked.
   if (!InitialText.empty() && Text().empty()) width = std::max(width, TextWidthOf(this, " ") + 4);
+  // While its field is open the word makes room for the field, which is wider
+  // (bold, and room for the letters the learner may add): the neighbours move
+  // aside instead of being covered.
+  if (Editor) width = std::max(width, Editor->Width() + (TrailingBlank ? TextWidthOf(this, " ") : 0));
   SetBounds(Left(), Top(), width, TextHeightOf(this, s));
   ExtraAbove = Height();
 }
@@ -76,6 +79,13 @@ void TRLWord::FitToText() {
 void TRLWord::SetBounds(int left, int top, int width, int height) {
   TRLControl::SetBounds(left, top, width, height);
   PlaceErrorLabel();
+  PlaceEditor();
+}
+
+void TRLWord::PlaceEditor() {
+  if (!Editor) return;
+  Editor->SetBounds(Left(), Top() + Font().Ascent() - Editor->TextBaseline(), Editor->Width(),
+                    Editor->Height());
 }
 
 // ----- checking
@@ -166,15 +176,15 @@ void TRLWord::OpenEditor() {
   // Room for the letters the learner may add, so that none is typed unseen.
   const int room = TextWidthOf(editor, "н"_cp) * ExtraChars;
   editor->SetWidth(std::min(editor->Width() + room, std::max(passage->ClientWidth(), editor->Width())));
-  editor->SetBounds(std::max(Left() - (editor->Width() - Width()) / 2 - 1, 0), Top() - EditorRaise,
-                    editor->Width(), editor->Height());
   editor->SetParent(passage);
   editor->BringToFront();
   editor->OnLeaveEdit = [this](TObject*) { EditDone(); };
   editor->OnEnterKey = editor->OnLeaveEdit;
   Editor = editor;
-  editor->SetFocus();
   Hide();
+  if (auto* parser = qobject_cast<TRLParser*>(passage)) ReflowPassage(*parser);
+  PlaceEditor();
+  if (self && Editor) Editor->SetFocus();
 }
 
 TRLEdit* TRLWord::DetachEditor() {
@@ -192,6 +202,7 @@ void TRLWord::DiscardEditor() {
   // Release: we may be inside the field's own key or focus handling.
   editor->Release();
   Show();
+  if (auto* passage = qobject_cast<TRLParser*>(Parent())) ReflowPassage(*passage);
 }
 
 void TRLWord::EditDone() {

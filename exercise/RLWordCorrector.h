@@ -63,6 +63,8 @@ class TRLWord : public TRLControl {
   void ScoreCorrection();
   void ShowErrorLabel();
   void PlaceErrorLabel();
+  // The open field stands in the word's place, its text on the word's baseline.
+  void PlaceEditor();
   // Closes the field without taking its text.
   void DiscardEditor();
   TRLEdit* DetachEditor();

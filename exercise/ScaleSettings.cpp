@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Application.h"
+#include "platform/Cp1251.h"
 #include "platform/FileSystem.h"
 #include "platform/StrUtils.h"
 
@@ -58,9 +59,10 @@ void LoadScaleSettings(const std::string& path) {
     if (line.empty()) continue;
     TScaleRec row;
     if (!TryParseRow(line, row)) {
-      Application->ShowException(
-          Format("%s, line %d: \"%s\" is not a row of the form 0.6=2. The rows from there on are ignored.",
-                 path, static_cast<int>(i + 1), Quoted(line)));
+      Application->ShowException(Format(
+          "Файл %s, строка %d: «%s» — не строка вида 0.6=2. Эта строка и строки после неё не учтены."_cp
+              .c_str(),
+          path, static_cast<int>(i + 1), Quoted(line)));
       return;
     }
     ScaleTable.push_back(row);

@@ -11,8 +11,10 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 #include <algorithm>
 #include <iostream>
+#include <utility>
 
 #include "platform/Cp1251.h"
 #include "platform/Font.h"
@@ -34,11 +36,30 @@ class TGuardedApplication : public QApplication {
     } catch (const std::exception& ex) {
       Application->ShowException(ex.what(), painting);
     } catch (...) {
-      Application->ShowException("Unknown error.", painting);
+      Application->ShowException("Неизвестная ошибка."_cp, painting);
     }
     return false;
   }
 };
+
+// Calls back once the window it watches has been drawn on screen.
+class TExposeWatch : public QObject {
+ public:
+  explicit TExposeWatch(std::function<void()> drawn) : drawn_(std::move(drawn)) {}
+
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    auto* window = qobject_cast<QWindow*>(watched);
+    // After the window has painted itself for this exposure.
+    if (window && e->type() == QEvent::Expose && window->isExposed()) QTimer::singleShot(0, this, drawn_);
+    return false;
+  }
+
+ private:
+  std::function<void()> drawn_;
+};
+
+// A screen that never reports the window as drawn still gets the message.
+constexpr int kLongestWaitForWindowMs = 3000;
 
 TApplication theApplication;
 
@@ -111,7 +132,8 @@ int ShowRealBox(const std::string& text, const std::string& caption, unsigned fl
 // Without Qt's translations installed they stay in English.
 void SpeakRussianInQtsDialogs(QApplication& app) {
   auto* translator = new QTranslator(&app);
-  if (translator->load(QLocale(QLocale::Russian), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+  if (translator->load(QLocale(QLocale::Russian), "qtbase", "_",
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     app.installTranslator(translator);
   else
     delete translator;
@@ -157,6 +179,8 @@ void TApplication::Shutdown() {
     step();
   }
   pendingMessages_.clear();
+  waitingMessages_.clear();
+  exposeWatch_.reset();
   MainForm = nullptr;
   qapp_.reset();
 }
@@ -191,6 +215,7 @@ void TApplication::HandleException(const std::exception& e) {
 }
 
 void TApplication::ShowException(const std::string& message, bool deferred) {
+  if (!deferred && WaitForMainForm(message)) return;
   if (!deferred) {
     MessageBox(message, Title, MB_OK | MB_ICONERROR);
     return;
@@ -202,6 +227,24 @@ void TApplication::ShowException(const std::string& message, bool deferred) {
     std::erase(pendingMessages_, message);
     ShowException(message);
   });
+}
+
+bool TApplication::WaitForMainForm(const std::string& message) {
+  QWindow* window = MainForm && MainForm->isVisible() ? MainForm->windowHandle() : nullptr;
+  if (!window || window->isExposed() || window == waitedFor_) return false;
+  waitingMessages_.push_back(message);
+  if (exposeWatch_) return true;
+  exposeWatch_ = std::make_unique<TExposeWatch>([this] { ShowMessagesAfterWait(); });
+  window->installEventFilter(exposeWatch_.get());
+  QTimer::singleShot(kLongestWaitForWindowMs, exposeWatch_.get(), [this] { ShowMessagesAfterWait(); });
+  return true;
+}
+
+void TApplication::ShowMessagesAfterWait() {
+  waitedFor_ = MainForm ? MainForm->windowHandle() : nullptr;
+  // The watch is inside its own callback: it goes once that has returned.
+  if (exposeWatch_) exposeWatch_.release()->deleteLater();
+  for (const std::string& message : std::exchange(waitingMessages_, {})) ShowException(message);
 }
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {

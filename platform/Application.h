@@ -11,6 +11,7 @@
 #include <vector>
 
 class QApplication;
+class QObject;
 class TForm;
 
 // text and caption are cp1251.
@@ -43,7 +44,9 @@ class TApplication {
   // The default handler: shows the message in a box captioned with Title.
   void HandleException(const std::exception& e);
   // The same for a message; deferred to the message loop when asked (inside
-  // painting no box may open).
+  // painting no box may open). While the main form is being shown for the
+  // first time, the box waits until the form is drawn, so that it never stands
+  // alone on an empty screen.
   void ShowException(const std::string& message, bool deferred = false);
 
   // Replaces the message boxes (null restores the real ones).
@@ -60,6 +63,12 @@ class TApplication {
   TMessageSink sink_;
   bool terminated_ = false;
   std::vector<std::string> pendingMessages_;
+  // Messages that wait for the main form to be drawn, and the watch on it.
+  bool WaitForMainForm(const std::string& message);
+  void ShowMessagesAfterWait();
+  std::vector<std::string> waitingMessages_;
+  std::unique_ptr<QObject> exposeWatch_;
+  const void* waitedFor_ = nullptr;  // the window waited for once: later boxes come at once
 };
 
 // The one application object; it does nothing until Initialize.

@@ -162,7 +162,8 @@ void TControl::ApplyGeometry() {
 
 QPoint TControl::BoundsOrigin() const {
   // A child may sit in a band of its parent (see TChildBands).
-  return parent_ && parentWidget() != parent_ && parent_->isAncestorOf(this) ? mapTo(parent_, QPoint()) : pos();
+  return parent_ && parentWidget() != parent_ && parent_->isAncestorOf(this) ? mapTo(parent_, QPoint())
+                                                                             : pos();
 }
 
 void TControl::SizeChanged() {
@@ -362,6 +363,6 @@ void TControl::SetFocus() {
 }
 
 TCanvas& TControl::Canvas() {
-  if (!paintBitmap_) throw Exception("A control can draw only while it paints.");
+  if (!paintBitmap_) throw Exception("Элемент окна может рисовать только в своей отрисовке."_cp);
   return paintBitmap_->Canvas();
 }

@@ -215,6 +215,9 @@ class TControl : public QWidget {
   // session, Xvfb) the window receives keys without ever being activated.
   bool Focused() const;
   virtual void SetFocus();
+  // Asks each windowed ancestor to bring the control into view (a scrolling
+  // one scrolls); runs whenever the control gains the focus or takes a key.
+  void ShowInView();
   bool TabStop() const { return tabStop_; }
   void SetTabStop(bool tabStop) { tabStop_ = tabStop; }
 
@@ -389,6 +392,8 @@ class TWinControl : public TControl {
   void showEvent(QShowEvent* e) override;
   // A child joined or left, moved, was sized, shown or hidden.
   virtual void ChildrenChanged() {}
+  // Brings control, a descendant, into view; only scrolling controls move.
+  virtual void ShowDescendant(TControl& /*control*/) {}
 
  private:
   friend class TControl;

@@ -141,7 +141,7 @@ bool TControl::event(QEvent* e) {
   } catch (const std::exception& ex) {
     Application->ShowException(ex.what(), painting);
   } catch (...) {
-    Application->ShowException("Unknown error.", painting);
+    Application->ShowException("Неизвестная ошибка."_cp, painting);
   }
   return true;
 }
@@ -188,10 +188,10 @@ std::string TControl::StaleCanvas() {
     for (int x = 0; x < fresh.Width(); ++x) {
       if (shown[x] == drawn[x]) continue;
       const QPoint at = mapTo(window(), QPoint());
-      return QString::asprintf("a %s at %d,%d, %d x %d in its window, shows a canvas that is out of date: at "
-                               "%d,%d it shows %08X where it draws %08X now",
-                               metaObject()->className(), at.x(), at.y(), Width(), Height(), x, y, shown[x],
-                               drawn[x])
+      return QString::asprintf(
+                 "a %s at %d,%d, %d x %d in its window, shows a canvas that is out of date: at "
+                 "%d,%d it shows %08X where it draws %08X now",
+                 metaObject()->className(), at.x(), at.y(), Width(), Height(), x, y, shown[x], drawn[x])
           .toStdString();
     }
   }
@@ -290,9 +290,14 @@ void TControl::keyPressEvent(QKeyEvent* e) {
   unsigned short key = code;
   QPointer<TControl> self(this);
   KeyDown(key, shift);
-  if (!self || (code != 0 && key == 0)) return;
-  char ch = 0;
-  if (CharacterOf(*e, code, ch)) KeyPress(ch);
+  if (self && !(code != 0 && key == 0)) {
+    char ch = 0;
+    if (CharacterOf(*e, code, ch)) KeyPress(ch);
+  }
+  // What the key changed is seen: a control scrolled away keeps its focus
+  // and its keys, and the learner watches them land. A key that moved the
+  // focus has shown the control it went to already.
+  if (self && window()->focusWidget() == this) ShowInView();
 }
 
 void TControl::keyReleaseEvent(QKeyEvent* e) {
@@ -304,8 +309,21 @@ void TControl::focusInEvent(QFocusEvent* e) {
   keptValid_ = false;
   // Switching between applications is no focus change inside the window, nor
   // is a control moving to another band of its parent.
-  if (e->reason() != Qt::ActiveWindowFocusReason && !TChildBands::Moving()) DoEnter();
+  if (TChildBands::Moving()) {
+    QWidget::focusInEvent(e);
+    return;
+  }
+  if (e->reason() != Qt::ActiveWindowFocusReason) DoEnter();
   QWidget::focusInEvent(e);
+  // Also when the focus comes back with the window (a dialog closed): the
+  // control it returns to may have been scrolled out of sight meanwhile.
+  ShowInView();
+}
+
+void TControl::ShowInView() {
+  const QPointer<TControl> self(this);
+  for (TWinControl* ancestor = Parent(); ancestor && self; ancestor = ancestor->Parent())
+    ancestor->ShowDescendant(*this);
 }
 
 void TControl::focusOutEvent(QFocusEvent* e) {

@@ -242,7 +242,7 @@ std::vector<std::string> ListFolders(const std::string& folder) {
 std::string ProgramFolder() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) throw Exception("Cannot find the program's folder: " + ec.message());
+  if (ec) throw Exception("Не удаётся найти папку программы."_cp);
   return Join(Utf8ToCp1251(exe.parent_path().string()), "");
 }
 
@@ -271,25 +271,26 @@ std::string IncludeTrailingPathDelimiter(const std::string& path) {
 
 namespace {
 
-// 1048576 as "1 MB", 65536 as "64 KB".
+// 1048576 as "1 МБ", 65536 as "64 КБ", in the units a reader counts in.
 std::string ByteCount(std::size_t bytes) {
-  if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return Format("%d MB", bytes >> 20);
-  if (bytes >= (1u << 10) && bytes % (1u << 10) == 0) return Format("%d KB", bytes >> 10);
-  return Format("%d bytes", bytes);
+  if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return Format("%d МБ"_cp.c_str(), bytes >> 20);
+  if (bytes >= (1u << 10) && bytes % (1u << 10) == 0) return Format("%d КБ"_cp.c_str(), bytes >> 10);
+  return Format("%d байт"_cp.c_str(), bytes);
 }
 
 }  // namespace
 
 std::string ReadTextFile(const std::string& path, std::size_t maxBytes) {
   if (!FileExists(path)) throw Exception(Format("File not found: %s", path));
-  const std::string tooLarge = Format("File too large: %s (more than %s)", path, ByteCount(maxBytes));
+  const std::string tooLarge =
+      Format("Файл %s слишком велик: в нём больше %s."_cp.c_str(), path, ByteCount(maxBytes));
   std::error_code error;
   const std::uintmax_t size = fs::file_size(fs::path(NativePath(path)), error);
   if (!error && size > maxBytes) throw Exception(tooLarge);
   // Read no further than the limit: the file may have grown since, or its
   // size may say nothing (a file of /proc).
   std::ifstream in(fs::path(NativePath(path)), std::ios::binary);
-  if (!in.is_open()) throw Exception(Format("Cannot read file: %s", path));
+  if (!in.is_open()) throw Exception(Format("Не удаётся прочитать файл %s."_cp.c_str(), path));
   std::string text;
   if (!error) text.reserve(std::size_t(size));
   char block[1 << 16];
@@ -297,6 +298,6 @@ std::string ReadTextFile(const std::string& path, std::size_t maxBytes) {
     if (text.size() + std::size_t(in.gcount()) > maxBytes) throw Exception(tooLarge);
     text.append(block, std::size_t(in.gcount()));
   }
-  if (in.bad()) throw Exception(Format("Cannot read file: %s", path));
+  if (in.bad()) throw Exception(Format("Не удаётся прочитать файл %s."_cp.c_str(), path));
   return text;
 }

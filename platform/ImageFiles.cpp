@@ -14,6 +14,7 @@
 #include <jerror.h>
 #include <png.h>
 
+#include "platform/Cp1251.h"
 #include "platform/FileSystem.h"
 #include "platform/StrUtils.h"
 
@@ -45,19 +46,21 @@ bool SizeAllowed(std::int64_t width, std::int64_t height) {
 }
 
 std::string TooLarge(std::int64_t width, std::int64_t height) {
-  return Format("the picture claims %d x %d pixels, more than the %d x %d (and %d a side) that can be shown",
-                width, height, kMaxSquare, kMaxSquare, kMaxSide);
+  return Format(
+      "в картинке заявлено %d x %d точек, больше %d x %d (и %d по стороне), что можно показать"_cp.c_str(),
+      width, height, kMaxSquare, kMaxSquare, kMaxSide);
 }
 
 // QSaveFile replaces the old file only once the new one is complete.
 void WriteFileBytes(const std::string& fileName, const char* data, std::size_t size) {
   QSaveFile file(QString::fromStdString(NativePath(fileName)));
   if (!file.open(QIODevice::WriteOnly) || file.write(data, qint64(size)) != qint64(size) || !file.commit())
-    throw Exception(Format("Cannot write file %s", fileName));
+    throw Exception(Format("Не удаётся записать файл %s."_cp.c_str(), fileName));
 }
 
 void RequirePicture(const TBitmap& bitmap, const std::string& fileName) {
-  if (bitmap.Empty()) throw Exception(Format("Cannot save an empty picture to %s", fileName));
+  if (bitmap.Empty())
+    throw Exception(Format("Пустую картинку нельзя сохранить в файл %s."_cp.c_str(), fileName));
 }
 
 // ---- Windows bitmaps ----
@@ -67,7 +70,7 @@ constexpr std::uint32_t kBiRgb = 0;
 constexpr std::uint32_t kBiBitfields = 3;
 
 Exception BmpError(const std::string& fileName, const std::string& reason) {
-  return Exception(Format("Cannot read bitmap file %s: %s", fileName, reason));
+  return Exception(Format("Не удаётся прочитать картинку %s: %s."_cp.c_str(), fileName, reason));
 }
 
 // Little-endian fields that are never read past the end of the file.
@@ -93,7 +96,7 @@ class TBmpBytes {
 
  private:
   void Need(std::size_t offset, std::size_t n) const {
-    if (offset > bytes_.size() || n > bytes_.size() - offset) throw Fail("the header is truncated");
+    if (offset > bytes_.size() || n > bytes_.size() - offset) throw Fail("заголовок обрезан"_cp);
   }
 
   const std::string& bytes_;
@@ -116,11 +119,11 @@ bool KnownInfoHeaderSize(std::uint32_t size) {
 
 // Bit fields are accepted only when they describe the plain B,G,R(,A) layout.
 std::size_t CheckBitfields(const TBmpBytes& in, std::uint32_t infoSize, int bits) {
-  if (bits != 32) throw in.Fail("bit fields are supported for 32-bit pictures only");
+  if (bits != 32) throw in.Fail("битовые поля бывают только у 32-битных картинок"_cp);
   const std::size_t masksAt = kFileHeaderSize + 40;
   if (in.U32(masksAt) != 0x00FF0000u || in.U32(masksAt + 4) != 0x0000FF00u ||
       in.U32(masksAt + 8) != 0x000000FFu)
-    throw in.Fail("unsupported colour bit fields");
+    throw in.Fail("такие битовые поля цветов не поддерживаются"_cp);
   return infoSize == 40 ? 12 : 0;  // a plain info header is followed by its three masks
 }
 
@@ -128,7 +131,7 @@ std::vector<std::uint32_t> ReadPalette(const TBmpBytes& in, std::size_t at, int 
                                        std::uint32_t colorsUsed) {
   const std::uint32_t maxColors = 1u << bits;
   if (colorsUsed > maxColors)
-    throw in.Fail(Format("%d palette colours for a %d-bit picture", colorsUsed, bits));
+    throw in.Fail(Format("%d цветов палитры у %d-битной картинки"_cp.c_str(), colorsUsed, bits));
   const std::uint32_t count = colorsUsed ? colorsUsed : maxColors;
   std::vector<std::uint32_t> palette(count);
   for (std::uint32_t i = 0; i < count; ++i) palette[i] = 0xFF000000u | (in.U32(at + 4 * i) & 0x00FFFFFFu);
@@ -137,16 +140,18 @@ std::vector<std::uint32_t> ReadPalette(const TBmpBytes& in, std::size_t at, int 
 
 TBmpLayout ReadBmpLayout(const TBmpBytes& in) {
   if (in.Size() < kFileHeaderSize || in.At(0)[0] != 'B' || in.At(0)[1] != 'M')
-    throw in.Fail("this is not a Windows bitmap");
+    throw in.Fail("это не картинка BMP"_cp);
   const std::uint32_t infoSize = in.U32(kFileHeaderSize);
-  if (!KnownInfoHeaderSize(infoSize)) throw in.Fail(Format("unsupported header of %d bytes", infoSize));
-  if (infoSize > in.Size() - kFileHeaderSize) throw in.Fail("the header is truncated");
+  if (!KnownInfoHeaderSize(infoSize))
+    throw in.Fail(Format("заголовок длиной %d байт не поддерживается"_cp.c_str(), infoSize));
+  if (infoSize > in.Size() - kFileHeaderSize) throw in.Fail("заголовок обрезан"_cp);
   const std::int64_t width = in.S32(18);
   const std::int64_t height = in.S32(22);
   const std::int64_t rows = height < 0 ? -height : height;
-  if (width <= 0 || rows <= 0) throw in.Fail(Format("bad picture size %d x %d", width, height));
+  if (width <= 0 || rows <= 0)
+    throw in.Fail(Format("неверный размер картинки %d x %d"_cp.c_str(), width, height));
   if (!SizeAllowed(width, rows)) throw in.Fail(TooLarge(width, rows));
-  if (in.U16(26) != 1) throw in.Fail("bad number of colour planes");
+  if (in.U16(26) != 1) throw in.Fail("неверное число цветовых плоскостей"_cp);
 
   TBmpLayout layout;
   layout.Width = int(width);
@@ -154,22 +159,22 @@ TBmpLayout ReadBmpLayout(const TBmpBytes& in) {
   layout.TopDown = height < 0;
   layout.Bits = in.U16(28);
   if (layout.Bits != 1 && layout.Bits != 4 && layout.Bits != 8 && layout.Bits != 24 && layout.Bits != 32)
-    throw in.Fail(Format("unsupported colour depth of %d bits", layout.Bits));
+    throw in.Fail(Format("глубина цвета %d бит не поддерживается"_cp.c_str(), layout.Bits));
   const std::uint32_t compression = in.U32(30);
   std::size_t tablesAt = kFileHeaderSize + infoSize;
   if (compression == kBiBitfields)
     tablesAt += CheckBitfields(in, infoSize, layout.Bits);
   else if (compression != kBiRgb)
-    throw in.Fail("compressed bitmaps are not supported");
+    throw in.Fail("сжатые картинки BMP не поддерживаются"_cp);
   if (layout.Bits <= 8) layout.Palette = ReadPalette(in, tablesAt, layout.Bits, in.U32(46));
   const std::size_t tablesEnd = tablesAt + 4 * layout.Palette.size();
 
   layout.PixelsAt = in.U32(10);
   layout.Stride = ((std::size_t(layout.Width) * layout.Bits + 31) / 32) * 4;
   if (layout.PixelsAt < tablesEnd || layout.PixelsAt > in.Size())
-    throw in.Fail(Format("the pixel data offset %d is out of range", layout.PixelsAt));
+    throw in.Fail(Format("неверное начало точек картинки: %d"_cp.c_str(), layout.PixelsAt));
   if (layout.Stride * layout.Height > in.Size() - layout.PixelsAt)
-    throw in.Fail("the pixel data is truncated");
+    throw in.Fail("точки картинки обрезаны"_cp);
   return layout;
 }
 
@@ -189,7 +194,7 @@ void DecodeBmpRow(const TBmpBytes& in, const TBmpLayout& layout, const std::uint
   for (int x = 0; x < layout.Width; ++x) {
     const int shift = 8 - layout.Bits * (x % perByte + 1);
     const unsigned index = (row[x / perByte] >> shift) & mask;
-    if (index >= layout.Palette.size()) throw in.Fail("a colour index lies outside the palette");
+    if (index >= layout.Palette.size()) throw in.Fail("номер цвета вне палитры"_cp);
     out[x] = layout.Palette[index];
   }
 }
@@ -202,7 +207,7 @@ std::string EncodeBmp(const TBitmap& bitmap, int bits) {
   const std::size_t stride = ((std::size_t(bitmap.Width()) * bits + 31) / 32) * 4;
   const std::size_t headers = kFileHeaderSize + 40;
   const std::size_t fileSize = headers + stride * bitmap.Height();
-  if (fileSize > 0xFFFFFFFFu) throw Exception("The picture is too large for a bitmap file");
+  if (fileSize > 0xFFFFFFFFu) throw Exception("Картинка слишком велика для файла BMP."_cp);
   std::string out;
   out.reserve(fileSize);
   out += "BM";
@@ -245,7 +250,7 @@ TBitmap LoadBmp(const std::string& fileName) {
 
 void SaveBmp(const std::string& fileName, const TBitmap& bitmap, int bitsPerPixel) {
   if (bitsPerPixel != 24 && bitsPerPixel != 32)
-    throw Exception(Format("Bitmap files of %d bits per pixel cannot be written", bitsPerPixel));
+    throw Exception(Format("Файл BMP с %d битами на точку записать нельзя."_cp.c_str(), bitsPerPixel));
   RequirePicture(bitmap, fileName);
   const std::string bytes = EncodeBmp(bitmap, bitsPerPixel);
   WriteFileBytes(fileName, bytes.data(), bytes.size());
@@ -301,8 +306,9 @@ void OnPngFree(png_structp, png_voidp block) {
 // libpng skips them unread instead of keeping them (up to a thousand of
 // each kind, a megabyte each).
 void IgnoreUnusedPngChunks(png_structp png) {
-  static const png_byte unused[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
-                                   "sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+  static const png_byte unused[] =
+      "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
+      "sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, unused, int(sizeof unused / 5));
 }
 
@@ -381,8 +387,11 @@ TPngPicture LoadPngPicture(const std::string& fileName) {
     png_set_chunk_malloc_max(reader.Png, 1 << 20);
     reader.Info = png_create_info_struct(reader.Png);
   }
-  if (!reader.Info) throw Exception(Format("Cannot read PNG file %s: %s", fileName, "out of memory"));
-  if (!DecodePng(reader)) throw Exception(Format("Cannot read PNG file %s: %s", fileName, reader.Error));
+  if (!reader.Info)
+    throw Exception(
+        Format("Не удаётся прочитать картинку PNG %s: %s."_cp.c_str(), fileName, "не хватает памяти"_cp));
+  if (!DecodePng(reader))
+    throw Exception(Format("Не удаётся прочитать картинку PNG %s: %s."_cp.c_str(), fileName, reader.Error));
   return ComposePngPicture(reader);
 }
 
@@ -402,7 +411,8 @@ void SavePng(const std::string& fileName, const TBitmap& bitmap) {
     out.resize(size);
     if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels, stride, nullptr)) out.clear();
   }
-  if (out.empty()) throw Exception(Format("Cannot write PNG file %s: %s", fileName, image.message));
+  if (out.empty())
+    throw Exception(Format("Не удаётся записать картинку PNG %s: %s."_cp.c_str(), fileName, image.message));
   WriteFileBytes(fileName, out.data(), size);
 }
 
@@ -439,7 +449,8 @@ void OnJpegProgress(j_common_ptr info) {
   if (!info->is_decompressor) return;
   if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= kMaxJpegScans) return;
   auto* error = reinterpret_cast<TJpegError*>(info->err);
-  std::snprintf(error->Message, sizeof error->Message, "more than %d scans", kMaxJpegScans);
+  std::snprintf(error->Message, sizeof error->Message, "%s",
+                Format("больше %d проходов"_cp.c_str(), kMaxJpegScans).c_str());
   std::longjmp(error->Jump, 1);
 }
 
@@ -544,7 +555,8 @@ TBitmap LoadJpeg(const std::string& fileName) {
   const std::string bytes = ReadTextFile(fileName, kMaxPictureFileBytes);
   TJpegReader reader;
   if (!DecodeJpeg(reader, bytes))
-    throw Exception(Format("Cannot read JPEG file %s: %s", fileName, reader.Error.Message));
+    throw Exception(
+        Format("Не удаётся прочитать картинку JPEG %s: %s."_cp.c_str(), fileName, reader.Error.Message));
   return std::move(reader.Pixels);
 }
 
@@ -552,6 +564,7 @@ void SaveJpeg(const std::string& fileName, const TBitmap& bitmap, int quality) {
   RequirePicture(bitmap, fileName);
   TJpegWriter writer;
   if (!EncodeJpeg(writer, bitmap, std::clamp(quality, 1, 100)))
-    throw Exception(Format("Cannot write JPEG file %s: %s", fileName, writer.Error.Message));
+    throw Exception(
+        Format("Не удаётся записать картинку JPEG %s: %s."_cp.c_str(), fileName, writer.Error.Message));
   WriteFileBytes(fileName, reinterpret_cast<const char*>(writer.Buffer), writer.Size);
 }

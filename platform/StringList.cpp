@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/Cp1251.h"
 #include "platform/FileSystem.h"
 #include "platform/StrUtils.h"
 
 namespace {
 
 [[noreturn]] void IndexError(int index) {
-  throw Exception(Format("List index out of bounds (%d)", index));
+  throw Exception(Format("Номер %d вне списка."_cp.c_str(), index));
 }
 
 // A-Z folded order; bytes compare unsigned, so cp1251 letters sort after Latin ones.

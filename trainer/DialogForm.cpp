@@ -149,8 +149,8 @@ void TDialogForm::Timer1Timer(TObject*) {
 
 void TDialogForm::UpdateLayered(const TBitmap& bitmap) {
   if (bitmap.Width() != Width() || bitmap.Height() != Height())
-    throw Exception(Format("The dialog's picture is %d x %d pixels, the dialog %d x %d.", bitmap.Width(),
-                           bitmap.Height(), Width(), Height()));
+    throw Exception(Format("Картинка окна сообщения — %d x %d пикселей, а само окно — %d x %d."_cp.c_str(),
+                           bitmap.Width(), bitmap.Height(), Width(), Height()));
   layered_ = bitmap;
   if (!isVisible()) Show();
   update();

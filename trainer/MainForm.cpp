@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QTimer>
-#include <QWindow>
-#include <utility>
 
 #include "platform/Application.h"
 #include "platform/Cp1251.h"
@@ -24,7 +22,6 @@ TMainForm* MainForm = nullptr;
 namespace {
 
 constexpr TColor kWindowColor = 0xF0F6F6;
-constexpr int kLongestWaitForWindowMs = 3000;
 
 std::vector<std::string> CommandLineArguments() {
   std::vector<std::string> arguments;
@@ -98,7 +95,8 @@ void TMainForm::FormShow(TObject*) {
   try {
     WorkFrame->LoadExerciseList(startList);
   } catch (const std::exception& e) {
-    ReportWhenOnScreen(e.what());
+    // The box waits until the window has drawn the page it is about.
+    Application->ShowException(e.what());
   }
   // Once the window stands where it is shown, the tests learn where to click.
   if (StateReportOn())
@@ -106,34 +104,6 @@ void TMainForm::FormShow(TObject*) {
       ReportPlace("minimize", *WorkFrame->iMinimize);
       ReportPlace("check", *WorkFrame->CheckButton);
     });
-}
-
-void TMainForm::ReportWhenOnScreen(const std::string& message) {
-  QWindow* window = windowHandle();
-  if (!window || window->isExposed()) {
-    Application->ShowException(message);
-    return;
-  }
-  // The window is being shown: a box now would stand alone on an empty
-  // screen, before the page it is about.
-  startError_ = message;
-  window->installEventFilter(this);
-  // A screen that never reports the window as shown still gets the message.
-  QTimer::singleShot(kLongestWaitForWindowMs, this, [this] { ShowStartError(); });
-}
-
-void TMainForm::ShowStartError() {
-  if (startError_.empty()) return;
-  if (QWindow* window = windowHandle()) window->removeEventFilter(this);
-  Application->ShowException(std::exchange(startError_, {}));
-}
-
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  auto* window = qobject_cast<QWindow*>(watched);
-  // After the window has drawn itself for this exposure.
-  if (window && event->type() == QEvent::Expose && window->isExposed())
-    QTimer::singleShot(0, this, [this] { ShowStartError(); });
-  return TForm::eventFilter(watched, event);
 }
 
 void TMainForm::ShowWorkFrame() {

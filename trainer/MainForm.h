@@ -43,15 +43,9 @@ class TMainForm : public TForm {
 
  protected:
   void DoShow() override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Shows message in the error box as soon as the window is on screen.
-  void ReportWhenOnScreen(const std::string& message);
-  void ShowStartError();
-
   bool started_ = false;
-  std::string startError_;  // waits for the window to appear
 };
 
 // The one main window while it lives.

@@ -3,6 +3,7 @@
 #include <future>
 #include <thread>
 
+#include "platform/Cp1251.h"
 #include "platform/ImageFiles.h"
 #include "platform/Screen.h"
 #include "platform/StrUtils.h"
@@ -41,7 +42,7 @@ TScreenLayout CurrentScreenLayout() {
 const TScreenLayout& ScreenLayoutRow(int index) {
   for (const TLayoutRow& row : kRows)
     if (row.Layout.Index == index) return row.Layout;
-  throw Exception(Format("There is no screen layout number %d.", index));
+  throw Exception(Format("Нет расположения экрана с номером %d."_cp.c_str(), index));
 }
 
 namespace {

@@ -244,7 +244,7 @@ void TSelFrame::lLabelClick(TObject* sender) {
     ShowMessage(Format("В теме «%s» пока нет упражнений."_cp.c_str(), label->Caption()));
     return;
   }
-  if (!MainForm) throw Exception("The topics cannot be started without the main window.");
+  if (!MainForm) throw Exception("Темы нельзя начать без главного окна."_cp);
   if (label->Tag >= 0 && label->Tag <= 2) MainForm->SectionName = Utf8ToCp1251(kGroupHeadings[label->Tag]);
   MainForm->StartExercises(documents);
 }

@@ -5,6 +5,7 @@
 
 #include "exercise/ExercisePage.h"
 #include "exercise/RLControl.h"
+#include "exercise/RLParser.h"
 #include "exercise/TextTokens.h"
 #include "platform/Application.h"
 #include "platform/Cp1251.h"
@@ -125,6 +126,9 @@ void TWorkFrame::ShowExercise(int index) {
   bool changed = false;
   try {
     BuildPage(source, changed);
+  } catch (const TNestingError& e) {
+    FinishPage(changed);
+    throw Exception(Format("Файл %s: %s"_cp.c_str(), Files[index], e.Message()));
   } catch (...) {
     // A markup fault leaves a whole page: what was read before it, in a
     // frame that fits the area, with its header and caption.

@@ -48,7 +48,8 @@ void CheckNestingDepth(const QString& xml) {
     const auto token = reader.readNext();
     if (token == QXmlStreamReader::EndElement) --depth;
     if (token == QXmlStreamReader::StartElement && ++depth > kMaxDepth)
-      throw Exception(Format("The book description is nested more than %d levels deep", kMaxDepth));
+      throw Exception(Format(
+          "В описании книги элементы вложены друг в друга больше чем на %d уровней."_cp.c_str(), kMaxDepth));
   }
 }
 
@@ -58,7 +59,7 @@ QDomDocument ParseDocument(const QString& xml) {
   int line = 0;
   int column = 0;
   if (!document.setContent(xml, &message, &line, &column))
-    throw Exception(Format("The book description is not valid XML: %s (line %d, column %d)",
+    throw Exception(Format("Описание книги — не правильный XML: %s (строка %d, столбец %d)."_cp.c_str(),
                            QStringToCp1251(message), line, column));
   return document;
 }
@@ -136,7 +137,7 @@ std::unique_ptr<TTocNode> ReadDescription(std::string_view text) {
   const QDomDocument document = ParseDocument(xml);
   auto root = TTocReader().Read(document.documentElement());
   if (!root)
-    throw Exception("The book description does not start with a book folder, book, page folder or pages");
+    throw Exception("Описание книги начинается не с папки книг, книги, папки страниц или страниц."_cp);
   return root;
 }
 

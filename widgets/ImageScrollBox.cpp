@@ -1,5 +1,8 @@
 #include "widgets/ImageScrollBox.h"
 
+#include <algorithm>
+
+#include "platform/StateReport.h"
 #include "platform/StrUtils.h"
 #include "widgets/ImageScrollBar.h"
 
@@ -88,4 +91,25 @@ bool TImageScrollBox::DoMouseWheel(TShiftState, int wheelDelta, TPoint) {
     scrollBar_->SetScrollerPos(float(scrollBar_->ScrollerPos() - sign * double(kScrollStep) / overflow));
   }
   return true;
+}
+
+void TImageScrollBox::ShowDescendant(TControl& control) {
+  const int overflow = Overflow();
+  if (overflow <= 0 || !scrollBar_ || !contentPanel_ || !contentPanel_->isAncestorOf(&control)) return;
+  const int top = control.mapTo(contentPanel_, QPoint(0, 0)).y();
+  const int shown = -contentPanel_->Top();
+  int target = std::max(shown, top + control.Height() - Height());
+  target = std::clamp(std::min(target, top), 0, overflow);
+  if (target != shown) scrollBar_->SetScrollerPos(float(double(target) / overflow));
+  ReportShown(control, target != shown);
+}
+
+void TImageScrollBox::ReportShown(const TControl& control, bool scrolled) {
+  if (!StateReportOn() || (!scrolled && lastShown_ == &control)) return;
+  lastShown_ = &control;
+  const auto corners = [](const QWidget& widget) {
+    const QPoint at = widget.mapToGlobal(QPoint(0, 0));
+    return Format("%d %d %d %d", at.x(), at.y(), at.x() + widget.width(), at.y() + widget.height());
+  };
+  ReportState("shown " + corners(control) + " in " + corners(*this));
 }

@@ -35,13 +35,20 @@ class TImageScrollBox : public TPanel {
 
  protected:
   bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+  // Scrolls by the least amount that shows the control whole (its top, when
+  // it is taller than the box).
+  void ShowDescendant(TControl& control) override;
 
  private:
   int Overflow() const;
+  // For the end-to-end tests: where the control and the box stand on screen,
+  // when the control is a new one or the box scrolled to it.
+  void ReportShown(const TControl& control, bool scrolled);
   int ContentTop() const;
   void ScrollBarChange(TObject* sender);
   void ContentResized();
 
   QPointer<TImageScrollBar> scrollBar_;
   QPointer<TPanel> contentPanel_;
+  QPointer<const TControl> lastShown_;
 };

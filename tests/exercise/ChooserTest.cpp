@@ -181,7 +181,7 @@ TEST_F(ChooserTest, NothingChosenChecksWrongWithASlashAndTheHint) {
   EXPECT_EQ(hint->Parent(), page_.Parser);
   EXPECT_EQ(hint->Font().Color, clRed);
   EXPECT_TRUE(hint->Font().Style & fsBold);
-  EXPECT_EQ(hint->Left(), chooser->Left() + chooser->Width());
+  EXPECT_NEAR(hint->Left() + hint->Width() / 2.0, chooser->Left() + chooser->Width() / 2.0, 1.0);
   EXPECT_EQ(hint->Top(), chooser->Top() - hint->Height() + 2);
   // "*" is short: a slash from the bottom left of an "нн" wide box to its top right.
   const TBitmap marked = Painted(*chooser);

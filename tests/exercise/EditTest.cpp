@@ -79,11 +79,11 @@ TEST_F(EditTest, WidthAndAnswersSizeTheField) {
   EXPECT_EQ(fields[1]->Answer().Count(), 2);
   EXPECT_EQ(fields[2]->Width(), 0);
   for (TRLEdit* field : fields) {
-    // Room for the bold text's cell 4 pixels above the bottom, and for marks above the cell.
+    // Room for the bold text's cell at the bottom, as the words' cells stand, and for marks above it.
     EXPECT_EQ(field->Height(), EditFieldHeight(font, 4, 0));
-    EXPECT_GE(field->Height(), bold.CellHeight() + 4);
-    EXPECT_EQ(field->TextTop(), field->Height() - bold.CellHeight() - 4);
-    EXPECT_EQ(field->ExtraAbove, font.Height() - 5);
+    EXPECT_GE(field->Height(), bold.CellHeight());
+    EXPECT_EQ(field->TextTop(), field->Height() - bold.CellHeight());
+    EXPECT_GE(field->ExtraAbove, font.Height() - 5);
   }
 }
 
@@ -314,7 +314,7 @@ TEST_F(EditTest, AnswersAreComparedIgnoringRussianCase) {
   EXPECT_FALSE(fields[1]->ErrorShown);  // a silent count shows nothing
 }
 
-TEST_F(EditTest, AWrongAnswerGetsAHintLabelAboveTheRightCorner) {
+TEST_F(EditTest, AWrongAnswerGetsAHintLabelOverTheField) {
   TRLEdit* field = Field("слово <edit answer=Москва>"_cp);
   field->SetText("Масква"_cp);
   field->Check();
@@ -327,8 +327,10 @@ TEST_F(EditTest, AWrongAnswerGetsAHintLabelAboveTheRightCorner) {
   EXPECT_FALSE(hint->InFlow);
   EXPECT_EQ(hint->Font().Style, fsBold);
   EXPECT_EQ(hint->Font().Color, clRed);
-  EXPECT_EQ(hint->Left(), field->Left() + field->Width());
+  EXPECT_NEAR(hint->Left() + hint->Width() / 2.0, field->Left() + field->Width() / 2.0, 1.0);
   EXPECT_EQ(hint->Top(), field->Top() - hint->Height() + 2);
+  // Within the room the line keeps above the field, clear of the line above.
+  EXPECT_GE(hint->Top(), field->Top() - field->ExtraAbove);
   // A second check replaces the label instead of adding one.
   field->Check();
   EXPECT_EQ(page_.Parser->ControlCount(), 3);
@@ -336,15 +338,17 @@ TEST_F(EditTest, AWrongAnswerGetsAHintLabelAboveTheRightCorner) {
 
 TEST_F(EditTest, TheHintLabelStaysInsideTheParent) {
   TRLEdit* field = Field("<edit answer=Москва>"_cp);
-  field->SetBounds(page_.Parser->Width() - field->Width(), 40, field->Width(), field->Height());
+  // Narrower than its answer at the right edge: the answer would reach out.
+  field->SetBounds(page_.Parser->Width() - 6, 40, 6, field->Height());
   field->SetText("Масква"_cp);
   field->Check();
   ASSERT_NE(field->HintLabel(), nullptr);
   EXPECT_EQ(field->HintLabel()->Left() + field->HintLabel()->Width(), page_.Parser->Width());
-  // Moving the field takes its hint along, above its left end.
-  field->SetBounds(10, 60, field->Width(), field->Height());
-  EXPECT_EQ(field->HintLabel()->Left(), 10);
-  EXPECT_EQ(field->HintLabel()->Top() + field->HintLabel()->Height(), 60);
+  // Moving the field takes its hint along, over it as before.
+  field->SetBounds(40, 60, 60, field->Height());
+  const TRLLabel& moved = *field->HintLabel();
+  EXPECT_NEAR(moved.Left() + moved.Width() / 2.0, 40 + 30, 1.0);
+  EXPECT_EQ(moved.Top() + moved.Height(), 62);
 }
 
 TEST_F(EditTest, EmptyOrAnswerlessFieldsShowNoHintLabel) {
@@ -408,6 +412,62 @@ TEST_F(EditTest, FocusOrAClickResetsAFieldShowingMarks) {
   QTest::mouseClick(fields[1], Qt::LeftButton, {}, QPoint(2, 2));
   EXPECT_FALSE(fields[1]->ErrorShown);
   EXPECT_EQ(fields[1]->Text(), "");
+}
+
+// The mistakes dialog closes over a field that kept the focus: its marks stay
+// on show while the learner looks, and the first key that edits it starts
+// the answer afresh, as focusing it would; keys that only move do not.
+TEST_F(EditTest, EditingAFieldThatShowsMarksStartsItAfresh) {
+  struct TCase {
+    Qt::Key Key;
+    const char* Text;  // what stands in the field afterwards (UTF-8)
+  };
+  for (const TCase& c : {TCase{Qt::Key_Backspace, ""}, TCase{Qt::Key_Delete, ""}, TCase{Qt::Key_J, "о"}}) {
+    SCOPED_TRACE(c.Key);
+    FreeChildren(page_.Parser);
+    TRLEdit* field = Field("<edit answer=кот>"_cp);
+    ShowPage();
+    field->SetFocus();
+    TypeRussian(field, u"кит");
+    field->Check();
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Home, Qt::Key_End}) QTest::keyClick(field, key);
+    ASSERT_TRUE(field->ErrorShown);
+    ASSERT_NE(field->HintLabel(), nullptr);
+    if (c.Key == Qt::Key_J)
+      TypeRussian(field, u"о");
+    else
+      QTest::keyClick(field, c.Key);
+    EXPECT_FALSE(field->ErrorShown);
+    EXPECT_EQ(field->HintLabel(), nullptr);
+    EXPECT_EQ(field->Text(), Utf8ToCp1251(c.Text));
+    EXPECT_EQ(CountPixels(Painted(*field), RedPixel), 0);
+  }
+}
+
+// A typed letter stands on the baseline of the words around its field, and the
+// guide's dots stand below that baseline, so a typed full stop is not lost
+// among them.
+TEST_F(EditTest, TypedTextSharesTheLinesBaselineAboveTheGuide) {
+  for (int size : {-14, -18, -22}) {
+    SCOPED_TRACE(size);
+    TFont font = page_.Parser->Font();
+    font.SetSize(size);
+    page_.Parser->SetFont(font);
+    FreeChildren(page_.Parser);
+    TRLEdit* field = Field("по тр<edit width=1 answer=о>пинке"_cp);
+    ASSERT_NE(field, nullptr);
+    const TRLControl* word = page_.Children().front();
+    EXPECT_EQ(field->Top() + field->TextBaseline(), word->Top() + word->Font().Ascent());
+    const TBitmap dotsOnly = Painted(*field);
+    int dotsTop = field->Height();
+    for (int y = 0; y < dotsOnly.Height(); ++y)
+      for (int x = 0; x < dotsOnly.Width(); ++x) {
+        const std::uint32_t p = dotsOnly.Pixel(x, y);
+        if (((p & 0xFF) + (p >> 8 & 0xFF) + (p >> 16 & 0xFF)) < 3 * 128) dotsTop = std::min(dotsTop, y);
+      }
+    ASSERT_LT(dotsTop, field->Height()) << "no guide drawn";
+    EXPECT_GT(dotsTop, field->TextBaseline());
+  }
 }
 
 TEST_F(EditTest, ACorrectedAnswerLosesItsMarksAtTheNextCheck) {
@@ -484,7 +544,8 @@ TEST_F(EditTest, CapitalsWithMarksAreDrawnWhole) {
       bold.Style |= fsBold;
       TBitmap free(field->Width() + 2 * room, field->Height() + 2 * room);
       free.Canvas().Font = bold;
-      free.Canvas().TextOut(room + (field->Width() - TextWidth(bold, letters)) / 2, room + field->TextTop(), letters);
+      free.Canvas().TextOut(room + (field->Width() - TextWidth(bold, letters)) / 2, room + field->TextTop(),
+                            letters);
       const int ink = inkOf(free);
       ASSERT_GT(ink, 0);
       EXPECT_EQ(inkOf(Painted(*field)), ink);

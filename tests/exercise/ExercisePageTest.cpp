@@ -298,7 +298,7 @@ TEST_F(ScaleSettingsTest, ABadLineIsReportedAndTheRowsBeforeItKept) {
     ASSERT_EQ(ScaleTable.size(), 1u) << bad;
     EXPECT_EQ(ScaleTable[0].Step, 2);
     ASSERT_EQ(messages_.size(), 1u) << bad;
-    EXPECT_NE(messages_[0].find("line 2"), std::string::npos) << messages_[0];
+    EXPECT_NE(messages_[0].find("строка 2"_cp), std::string::npos) << messages_[0];
   }
 }
 
@@ -307,13 +307,15 @@ TEST_F(ScaleSettingsTest, AFileTooLargeOrALongLineIsReportedBriefly) {
   ScaleTable = {{0.6, 2}};
   LoadScaleSettings(path);
   EXPECT_TRUE(ScaleTable.empty());
-  EXPECT_EQ(messages_, std::vector<std::string>{"File too large: " + path + " (more than 64 KB)"});
+  EXPECT_EQ(messages_,
+            std::vector<std::string>{"Файл "_cp + path + " слишком велик: в нём больше 64 КБ."_cp});
   // A line that is no row is quoted by its start only.
   messages_.clear();
   LoadScaleSettings(Write("0.6=2\n" + std::string(60 * 1024, '7') + "\n"));
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_LT(messages_[0].size(), 300u);
-  EXPECT_NE(messages_[0].find("line 2: \"" + std::string(60, '7') + "...\""), std::string::npos) << messages_[0];
+  EXPECT_NE(messages_[0].find("строка 2: «"_cp + std::string(60, '7') + "...»"_cp), std::string::npos)
+      << messages_[0];
   EXPECT_EQ(ScaleTable.size(), 1u);
 }
 

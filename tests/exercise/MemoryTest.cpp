@@ -160,6 +160,32 @@ TEST_F(MemoryTest, FieldsTakeTwoCharactersMoreThanTheirWordAndIgnoreCase) {
   for (TRLMemoryLabel* label : labels_) EXPECT_EQ(label->MaxScore, 0);
 }
 
+// What the learner typed reads whole, also a word as long as the field takes
+// in its widest letters; a wrong one is answered over its own field, however
+// wide, never over the word after it.
+TEST_F(MemoryTest, TypedWordsReadWholeAndTheirAnswersStandOverTheirFields) {
+  Submit();
+  for (std::size_t i = 0; i < labels_.size(); ++i) {
+    TRLEdit* field = Field(int(i));
+    field->SetFocus();
+    TypeRussian(field, std::u16string(std::size_t(field->MaxChar) + 1, u'Ж'));
+    EXPECT_EQ(int(field->Text().size()), field->MaxChar);
+    TFont bold = field->Font();
+    bold.Style |= fsBold;
+    EXPECT_LE(TextWidth(bold, field->Text()), field->Width());
+  }
+  page_.Parser().Check();
+  for (std::size_t i = 0; i < labels_.size(); ++i) {
+    const TRLEdit& field = *Field(int(i));
+    const TRLLabel* hint = field.HintLabel();
+    ASSERT_NE(hint, nullptr);
+    const int middle = hint->Left() + hint->Width() / 2;
+    EXPECT_GE(middle, field.Left());
+    EXPECT_LT(middle, field.Left() + field.Width());
+    EXPECT_EQ(hint->Top() + hint->Height(), field.Top() + 2);
+  }
+}
+
 TEST_F(MemoryTest, SilentScoreCountsTheFieldsLikeTheCheck) {
   Submit();
   TypeRussian(Field(2), u"ландыш");
@@ -195,7 +221,8 @@ TEST_F(MemoryTest, FieldsFollowTheirWordsWhenThePassageFlowsAgain) {
   Submit();
   memory_->SetWidth(TextWidthOf(labels_[0], "Запомните: берёза, "_cp) + 20);
   for (TRLMemoryLabel* label : labels_) {
-    EXPECT_EQ(label->AnswerEdit->Top() + label->AnswerEdit->TextBaseline(), label->Top() + label->Font().Ascent());
+    EXPECT_EQ(label->AnswerEdit->Top() + label->AnswerEdit->TextBaseline(),
+              label->Top() + label->Font().Ascent());
     EXPECT_LE(label->AnswerEdit->Left() + label->AnswerEdit->Width(), memory_->Width());
   }
   EXPECT_GT(labels_[2]->Top(), labels_[0]->Top());

@@ -109,7 +109,7 @@ TEST_F(SkinTest, MissingFilesAreNamed) {
   EXPECT_EQ(ExceptionMessage([&] { control.LoadSkin("checkbox.bmp"); }),
             "File not found: " + ImagesFolder + "checkbox.txt");
   WriteText(ImagesFolder + "checkbox.txt", "1 2 x 4");
-  EXPECT_NE(ExceptionMessage([&] { control.LoadSkin("checkbox.bmp"); }).find("four whole numbers"),
+  EXPECT_NE(ExceptionMessage([&] { control.LoadSkin("checkbox.bmp"); }).find("четырёх целых чисел"_cp),
             std::string::npos);
   EXPECT_TRUE(control.Skin.Empty());
 }
@@ -155,9 +155,10 @@ TEST_F(SkinTest, MarginsBeyondAnyPictureAreRefused) {
   for (const char* text : {"2147483647 2147483647 0 0", "0 0 2147483647 1", "8193 0 0 0", "0 0 0 9000"}) {
     WriteText(margins, text);
     const std::string message = ExceptionMessage([&] { control.LoadSkin("checkbox.bmp"); });
-    EXPECT_EQ(message.rfind("The margins ", 0), 0u) << text;
-    EXPECT_NE(message.find(" in " + margins + " exceed the 8192 pixels a picture may have a side"),
-              std::string::npos)
+    EXPECT_EQ(message.rfind("Поля "_cp, 0), 0u) << text;
+    EXPECT_NE(
+        message.find(" в файле "_cp + margins + " больше 8192 пикселей — самой длинной стороны картинки."_cp),
+        std::string::npos)
         << message;
     EXPECT_TRUE(control.Skin.Empty());
   }

@@ -125,7 +125,7 @@ TEST(ParserTags, StaticTextIsANestedParserAsWideAsItsParent) {
   EXPECT_EQ(page.Parser->Score, 0);
 }
 
-TEST(ParserTags, NestingStopsAtSixteenLevelsWithAMessage) {
+TEST(ParserTags, NestingStopsAtSixteenTagsWithAMessage) {
   TagTableScope tags;
   const auto nested = [](const std::string& open, int levels) {
     return [=] {
@@ -134,17 +134,19 @@ TEST(ParserTags, NestingStopsAtSixteenLevelsWithAMessage) {
       for (int i = 0; i < levels; ++i) markup += open;
       page.Parse(markup + "слово"_cp + std::string(std::size_t(levels), '>'));
       int depth = 0;
-      for (const QObject* p = page.Parser->findChildren<TRLParser*>().value(0); p; p = p->findChild<TRLParser*>())
+      for (const QObject* p = page.Parser->findChildren<TRLParser*>().value(0); p;
+           p = p->findChild<TRLParser*>())
         ++depth;
       return depth;
     };
   };
-  const std::string refused = "Tags are nested more than 16 deep.";
-  // The page's parser is the first level.
-  EXPECT_EQ(nested("<editable ", 15)(), 15);
-  EXPECT_EQ(nested("<statictext ", 15)(), 15);
-  EXPECT_EQ(ExceptionMessage(nested("<editable ", 16)), refused);
-  EXPECT_EQ(ExceptionMessage(nested("<column <statictext ", 8)), refused);
+  const std::string refused =
+      "Теги вложены слишком глубоко: вложить друг в друга можно не больше 16 тегов."_cp;
+  // The page is no tag: sixteen tags nest, as the message says.
+  EXPECT_EQ(nested("<editable ", 16)(), 16);
+  EXPECT_EQ(nested("<column <statictext ", 8)(), 16);
+  EXPECT_EQ(ExceptionMessage(nested("<editable ", 17)), refused);
+  EXPECT_EQ(ExceptionMessage(nested("<column <statictext ", 9)), refused);
   // Passages opened and never closed, as deep as would exhaust the stack.
   EXPECT_EQ(ExceptionMessage([] {
               TestPage page(300);
@@ -154,7 +156,7 @@ TEST(ParserTags, NestingStopsAtSixteenLevelsWithAMessage) {
             }),
             refused);
   // A refusal leaves no level counted.
-  EXPECT_EQ(nested("<editable ", 15)(), 15);
+  EXPECT_EQ(nested("<editable ", 16)(), 16);
 }
 
 TEST(ParserLayout, GluedControlTakesItsWordToTheNextLine) {

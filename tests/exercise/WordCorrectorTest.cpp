@@ -273,15 +273,26 @@ TEST_F(WordCorrectorTest, ClickOpensAFieldOverTheWordThatTakesTwoMoreLetters) {
   EXPECT_FALSE(editor->InFlow);
   EXPECT_EQ(editor->Text(), "мыло"_cp);
   EXPECT_EQ(editor->MaxChar, 6);
-  EXPECT_EQ(editor->Top(), word->Top() - 5);
   EXPECT_GE(editor->Width(), TextWidth(editor->Font(), "мылооо"_cp));  // all it accepts is seen
-  EXPECT_EQ(editor->Left(), std::max(word->Left() - (editor->Width() - word->Width()) / 2 - 1, 0));
+  // In the word's place, its text on the line's baseline; the words beside it
+  // move aside instead of being covered.
+  EXPECT_EQ(editor->Left(), word->Left());
+  const TRLWord* before = Words(*passage)[0];
+  const TRLWord* after = Words(*passage)[2];
+  EXPECT_EQ(editor->Top() + editor->TextBaseline(), before->Top() + before->Font().Ascent());
+  EXPECT_LE(before->Left() + before->Width(), editor->Left());
+  EXPECT_GE(after->Left(), editor->Left() + editor->Width());
+  EXPECT_EQ(after->Top(), before->Top());
+  const int afterWhileEditing = after->Left();
   QTest::keyClick(editor, Qt::Key_End);
   TypeRussian(editor, u"ааа");
   EXPECT_EQ(editor->Text(), "мылоаа"_cp);
   QTest::keyClick(editor, Qt::Key_Return);
   EXPECT_EQ(word->Text(), "мылоаа"_cp);
   EXPECT_EQ(word->InitialText, "мыло"_cp);
+  // Closed, the passage flows around the word as typed.
+  EXPECT_LT(after->Left(), afterWhileEditing);
+  EXPECT_GE(after->Left(), word->Left() + word->Width());
   // A right click opens nothing.
   QTest::mouseClick(Words(*passage)[0], Qt::RightButton, {}, QPoint(2, 2));
   EXPECT_FALSE(Words(*passage)[0]->Editor);

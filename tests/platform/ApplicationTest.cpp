@@ -4,16 +4,17 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
-#include <cstdlib>
-#include <cstring>
-
 #include <QAbstractEventDispatcher>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/Timer.h"
 #include "tests/platform/ControlFixtures.h"
@@ -154,6 +155,39 @@ TEST(MessageBoxTest, TheSinkReceivesBoxesAndTheFirstButtonAnswers) {
   ASSERT_EQ(recorder.messages.size(), 3u);
   EXPECT_EQ(recorder.messages[0], std::make_pair("Готово"_cp, std::string("Quillon")));
   EXPECT_EQ(recorder.messages[1], std::make_pair("Выйти?"_cp, "Вопрос"_cp));
+}
+
+// A form that reports an error while it is first shown, as the trainer's main
+// window does when a start-up file is refused.
+class StartingForm : public TForm {
+ public:
+  using TForm::TForm;
+
+ protected:
+  void DoShow() override {
+    TForm::DoShow();
+    Application->ShowException("Файл contents.txt слишком велик."_cp);
+  }
+};
+
+TEST(MessageBoxTest, AStartUpMessageWaitsUntilTheMainFormIsDrawn) {
+  StartingForm form;
+  std::vector<bool> drawnAtBox;
+  Application->SetMessageSink([&](const std::string&, const std::string&) {
+    drawnAtBox.push_back(form.windowHandle() && form.windowHandle()->isExposed());
+  });
+  Application->MainForm = &form;
+  const auto restore = qScopeGuard([] {
+    Application->MainForm = nullptr;
+    Application->SetMessageSink(nullptr);
+  });
+  form.SetBounds(0, 0, 200, 100);
+  form.Show();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !drawnAtBox.empty(); }, 5000));
+  EXPECT_EQ(drawnAtBox, std::vector<bool>{true});
+  // Later messages are shown at once.
+  Application->ShowException("Ещё одно."_cp);
+  EXPECT_EQ(drawnAtBox.size(), 2u);
 }
 
 TEST(MessageBoxTest, WithoutASinkAHeadlessScreenGetsTheBoxOnStandardError) {

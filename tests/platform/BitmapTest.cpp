@@ -349,18 +349,18 @@ TEST_F(BmpFileTest, LyingHeadersAreRefusedWithTheFileNameAndReason) {
     void (*Lie)(TBmpSpec&);
     const char* Reason;
   } cases[] = {
-      {"huge width", [](TBmpSpec& s) { s.Width = 100000; }, "claims 100000 x 2 pixels"},
-      {"zero height", [](TBmpSpec& s) { s.Height = 0; }, "bad picture size"},
-      {"negative width", [](TBmpSpec& s) { s.Width = -2; }, "bad picture size"},
-      {"most negative height", [](TBmpSpec& s) { s.Height = INT32_MIN; }, "claims 2 x 2147483648 pixels"},
-      {"offset beyond the file", [](TBmpSpec& s) { s.OffsetDelta = 1000; }, "offset"},
-      {"offset inside the header", [](TBmpSpec& s) { s.OffsetDelta = -20; }, "offset"},
-      {"truncated rows", [](TBmpSpec& s) { s.Pixels.resize(12); }, "truncated"},
-      {"taller than the data", [](TBmpSpec& s) { s.Height = 3; }, "truncated"},
-      {"run-length compression", [](TBmpSpec& s) { s.Compression = 1; }, "compressed"},
-      {"16 bits", [](TBmpSpec& s) { s.Bits = 16; }, "16 bits"},
-      {"core header", [](TBmpSpec& s) { s.InfoSize = 12; }, "header"},
-      {"bit fields on 24 bits", [](TBmpSpec& s) { s.Compression = 3; }, "bit fields"},
+      {"huge width", [](TBmpSpec& s) { s.Width = 100000; }, "заявлено 100000 x 2 точек"},
+      {"zero height", [](TBmpSpec& s) { s.Height = 0; }, "неверный размер картинки"},
+      {"negative width", [](TBmpSpec& s) { s.Width = -2; }, "неверный размер картинки"},
+      {"most negative height", [](TBmpSpec& s) { s.Height = INT32_MIN; }, "заявлено 2 x 2147483648 точек"},
+      {"offset beyond the file", [](TBmpSpec& s) { s.OffsetDelta = 1000; }, "начало точек"},
+      {"offset inside the header", [](TBmpSpec& s) { s.OffsetDelta = -20; }, "начало точек"},
+      {"truncated rows", [](TBmpSpec& s) { s.Pixels.resize(12); }, "обрезан"},
+      {"taller than the data", [](TBmpSpec& s) { s.Height = 3; }, "обрезан"},
+      {"run-length compression", [](TBmpSpec& s) { s.Compression = 1; }, "сжатые"},
+      {"16 бит", [](TBmpSpec& s) { s.Bits = 16; }, "16 бит"},
+      {"core header", [](TBmpSpec& s) { s.InfoSize = 12; }, "заголовок"},
+      {"bit fields on 24 bits", [](TBmpSpec& s) { s.Compression = 3; }, "битовые поля"},
       {"index outside the palette",
        [](TBmpSpec& s) {
          s.Bits = 8;
@@ -368,7 +368,7 @@ TEST_F(BmpFileTest, LyingHeadersAreRefusedWithTheFileNameAndReason) {
          s.ColorsUsed = 2;
          s.Pixels = std::string("\x05\x00\x00\x00\x00\x00\x00\x00", 8);
        },
-       "palette"},
+       "палитры"},
       {"more colours than the depth holds",
        [](TBmpSpec& s) {
          s.Bits = 1;
@@ -376,7 +376,7 @@ TEST_F(BmpFileTest, LyingHeadersAreRefusedWithTheFileNameAndReason) {
          s.ColorsUsed = 3;
          s.Pixels = std::string(8, '\0');
        },
-       "palette colours"},
+       "цветов палитры"},
   };
   for (const auto& c : cases) {
     TBmpSpec spec;
@@ -389,7 +389,7 @@ TEST_F(BmpFileTest, LyingHeadersAreRefusedWithTheFileNameAndReason) {
     } catch (const Exception& e) {
       const std::string message = e.what();
       EXPECT_NE(message.find(path), std::string::npos) << c.Case << ": " << message;
-      EXPECT_NE(message.find(c.Reason), std::string::npos) << c.Case << ": " << message;
+      EXPECT_NE(message.find(Utf8ToCp1251(c.Reason)), std::string::npos) << c.Case << ": " << message;
     }
   }
 }

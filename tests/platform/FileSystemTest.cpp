@@ -185,8 +185,9 @@ TEST_F(FileSystemTest, ReadTextFileRefusesAFileOverItsLimitNamingBoth) {
       ReadTextFile(path, limit);
       FAIL() << "no exception at a limit of " << limit;
     } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), Format("File too large: %s (more than %s)", path,
-                                    limit == 0 ? "0 bytes" : limit == 2048 ? "2 KB" : "3071 bytes"));
+      const std::string limitText = limit == 0 ? "0 байт" : limit == 2048 ? "2 КБ" : "3071 байт";
+      EXPECT_EQ(e.Message(),
+                "Файл "_cp + path + " слишком велик: в нём больше "_cp + Utf8ToCp1251(limitText) + ".");
     }
   }
   TStringList list;

@@ -173,7 +173,8 @@ TEST_F(PictureFileTest, BrokenPngFilesThrowWithTheFileName) {
   for (const auto& c : cases) {
     const std::string path = Write(c.Name, c.Bytes);
     const std::string message = ErrorOf([&] { LoadPngPicture(path); });
-    EXPECT_EQ(message.rfind("Cannot read PNG file " + path + ": ", 0), 0u) << c.Name << ": " << message;
+    EXPECT_EQ(message.rfind("Не удаётся прочитать картинку PNG "_cp + path + ": ", 0), 0u)
+        << c.Name << ": " << message;
   }
 }
 
@@ -267,7 +268,8 @@ TEST_F(PictureFileTest, BrokenJpegFilesThrowInsteadOfEndingTheProgram) {
   for (const auto& c : cases) {
     const std::string path = Write(c.Name, c.Bytes);
     const std::string message = ErrorOf([&] { LoadJpeg(path); });
-    EXPECT_EQ(message.rfind("Cannot read JPEG file " + path + ": ", 0), 0u) << c.Name << ": " << message;
+    EXPECT_EQ(message.rfind("Не удаётся прочитать картинку JPEG "_cp + path + ": ", 0), 0u)
+        << c.Name << ": " << message;
   }
 }
 
@@ -324,22 +326,23 @@ TEST_F(PictureFileTest, PngHeadersClaimingHugePicturesAreRefused) {
   const QByteArray claim = HandMadePng(8192, 8192, QByteArray());
   EXPECT_LT(claim.size(), 64);
   const std::string claimPath = Write("claim.png", claim);
-  EXPECT_EQ(
-      ErrorOf([&] { LoadPngPicture(claimPath); }),
-      "Cannot read PNG file " + claimPath +
-          ": the picture claims 8192 x 8192 pixels, more than the 4096 x 4096 (and 8192 a side) that can "
-          "be shown");
+  EXPECT_EQ(ErrorOf([&] { LoadPngPicture(claimPath); }),
+            "Не удаётся прочитать картинку PNG "_cp + claimPath +
+                ": в картинке заявлено 8192 x 8192 точек, больше 4096 x 4096 (и 8192 по стороне), что можно "
+                "показать."_cp);
 
   const int bombWidth = 8192, bombHeight = 2049;  // sides allowed, 16.8 million pixels are not
   const QByteArray bomb =
       HandMadePng(bombWidth, bombHeight, Deflated(QByteArray(qsizetype(bombWidth + 1) * bombHeight, '\0')));
   EXPECT_LT(bomb.size(), 64 * 1024);
   const std::string bombPath = Write("bomb.png", bomb);
-  EXPECT_NE(ErrorOf([&] { LoadPngPicture(bombPath); }).find("claims 8192 x 2049 pixels"), std::string::npos);
+  EXPECT_NE(ErrorOf([&] { LoadPngPicture(bombPath); }).find("заявлено 8192 x 2049 точек"_cp),
+            std::string::npos);
 
   const std::string sidePath = Write("side.png", HandMadePng(8193, 1, Deflated(QByteArray(8194, '\0'))));
-  EXPECT_NE(ErrorOf([&] { LoadPngPicture(sidePath); }).find("Cannot read PNG file " + sidePath),
-            std::string::npos);
+  EXPECT_NE(
+      ErrorOf([&] { LoadPngPicture(sidePath); }).find("Не удаётся прочитать картинку PNG "_cp + sidePath),
+      std::string::npos);
 
   // The largest picture allowed still loads.
   const std::string largest =
@@ -360,7 +363,10 @@ TEST_F(PictureFileTest, ChunksClaimingGigabytesAreRefusedAndUnusedChunksSkipped)
     PutBigEndian(claim, 0x7FFFFFFEu);
     claim += QByteArray(type) + QByteArray("pal\0\x08", 5);
     const std::string path = Write("claim.png", claim);
-    EXPECT_EQ(ErrorOf([&] { LoadPngPicture(path); }).rfind("Cannot read PNG file " + path + ": ", 0), 0u)
+    EXPECT_EQ(ErrorOf([&] {
+                LoadPngPicture(path);
+              }).rfind("Не удаётся прочитать картинку PNG "_cp + path + ": ", 0),
+              0u)
         << type;
 
     QByteArray skipped = picture.left(afterHeader);
@@ -397,11 +403,10 @@ TEST_F(PictureFileTest, JpegHeaderClaimingAHugePictureIsRefused) {
   const qsizetype at = FrameSizeAt(claim);
   claim.replace(at, 4, QByteArray("\x20\x00\x20\x00", 4));  // 8192 x 8192
   const std::string path = Write("claim.jpg", claim);
-  EXPECT_EQ(
-      ErrorOf([&] { LoadJpeg(path); }),
-      "Cannot read JPEG file " + path +
-          ": the picture claims 8192 x 8192 pixels, more than the 4096 x 4096 (and 8192 a side) that can "
-          "be shown");
+  EXPECT_EQ(ErrorOf([&] { LoadJpeg(path); }),
+            "Не удаётся прочитать картинку JPEG "_cp + path +
+                ": в картинке заявлено 8192 x 8192 точек, больше 4096 x 4096 (и 8192 по стороне), что можно "
+                "показать."_cp);
 }
 
 // libjpeg only warns about damaged data and fills the rest of the picture with
@@ -413,8 +418,10 @@ TEST_F(PictureFileTest, JpegCutShortButEndingInItsEndMarkerIsRefused) {
   ASSERT_TRUE(whole.endsWith(QByteArray("\xFF\xD9", 2)));
   const QByteArray cut = whole.left(whole.size() * 2 / 3) + QByteArray("\xFF\xD9", 2);
   const std::string path = Write("cut.jpg", cut);
-  EXPECT_EQ(
-      ErrorOf([&] { LoadJpeg(path); }).rfind("Cannot read JPEG file " + path + ": Corrupt JPEG data", 0), 0u);
+  EXPECT_EQ(ErrorOf([&] {
+              LoadJpeg(path);
+            }).rfind("Не удаётся прочитать картинку JPEG "_cp + path + ": Corrupt JPEG data", 0),
+            0u);
 
   QByteArray flipped = whole;
   for (qsizetype i = whole.size() / 2; i < whole.size() / 2 + 16; ++i) flipped[i] = char(flipped[i] ^ 0x5A);

@@ -45,7 +45,8 @@ TEST_F(ContentsTest, AContentsFileTooLargeIsReportedAndTheDocumentsStillShown) {
   const std::string path = course.Write("contents.txt", lines);
   TMessageLog log;
   frame.LoadExerciseList(ThreeDocuments());
-  EXPECT_EQ(log.Texts, std::vector<std::string>{"File too large: " + path + " (more than 16 KB)"});
+  EXPECT_EQ(log.Texts,
+            std::vector<std::string>{"Файл "_cp + path + " слишком велик: в нём больше 16 КБ."_cp});
   EXPECT_TRUE(frame.ContentsLabels.empty());
   EXPECT_EQ(frame.Current, 0);
   EXPECT_EQ(BodyFields(frame).size(), 1u);

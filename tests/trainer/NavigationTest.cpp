@@ -108,7 +108,8 @@ TEST_F(NavigationTest, ADocumentThatCannotBeReadLeavesThePageAsItWas) {
   frame.LoadExerciseList(list);
   const std::vector<TRLEdit*> fields = BodyFields(frame);
   const std::string missing = "File not found: " + course.Path("missing.cml");
-  const std::string tooLarge = "File too large: " + course.Path("huge.cml") + " (more than 256 KB)";
+  const std::string tooLarge =
+      "Файл "_cp + course.Path("huge.cml") + " слишком велик: в нём больше 256 КБ."_cp;
   for (const std::string& expected : {missing, tooLarge}) {
     try {
       frame.ShowExercise(list.Count() - (expected == missing ? 2 : 1));
@@ -119,6 +120,21 @@ TEST_F(NavigationTest, ADocumentThatCannotBeReadLeavesThePageAsItWas) {
     EXPECT_EQ(frame.Current, 0);
     EXPECT_EQ(BodyFields(frame), fields);
     EXPECT_TRUE(frame.NextButton->Enabled());
+  }
+}
+
+TEST_F(NavigationTest, ADocumentNestedTooDeepIsNamedInTheMessage) {
+  std::string nested;
+  for (int i = 0; i < 17; ++i) nested += "<editable ";
+  const std::string path =
+      course.Write("deep.cml", "Задание<~~~><~~~>" + nested + "слово" + std::string(17, '>'));
+  try {
+    frame.LoadExerciseList(ListOf({path}));
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(),
+              "Файл "_cp + path +
+                  ": Теги вложены слишком глубоко: вложить друг в друга можно не больше 16 тегов."_cp);
   }
 }
 
@@ -175,6 +191,55 @@ TEST_F(NavigationTest, CheckingLeavesTheFocusedFieldMarked) {
   frame.ShowButtonClick(nullptr);
   EXPECT_TRUE(fields[0]->ErrorShown);
   EXPECT_FALSE(fields[1]->ErrorShown);
+}
+
+// On a page taller than the area, the field that had the focus when the
+// check was pressed, scrolled out of sight meanwhile, is shown again when the
+// dialog closes, with its marks; the first letter typed starts it afresh.
+TEST_F(NavigationTest, AfterTheDialogTheFocusedFieldIsShownMarkedUntilCorrected) {
+  screen.Host().Show();
+  const std::vector<std::string> answers(60, "а");
+  frame.LoadExerciseList(ListOf({course.Write("long.cml", FieldsDocument("Длинная", answers))}));
+  const std::vector<TRLEdit*> fields = BodyFields(frame);
+  ASSERT_EQ(fields.size(), answers.size());
+  TRLEdit& field = *fields[40];
+  const auto inView = [&] {
+    const QPoint at = field.mapTo(frame.ContentBox, QPoint(0, 0));
+    return QRect(0, 0, frame.ContentBox->Width(), frame.ContentBox->Height())
+        .contains(QRect(at, QSize(field.Width(), field.Height())));
+  };
+  field.SetFocus();
+  EXPECT_TRUE(inView());
+  field.SetText("х"_cp);
+  frame.ContentBox->ScrollBar()->SetScrollerPos(0);
+  ASSERT_FALSE(inView());
+  TDialogWatch dialog;
+  Click(*frame.CheckButton);
+  EXPECT_FALSE(dialog.Text().empty());
+  ASSERT_TRUE(QTest::qWaitFor(inView, 2000));
+  EXPECT_TRUE(field.ErrorShown);
+  EXPECT_NE(field.HintLabel(), nullptr);
+  QTest::keyClick(&field, Qt::Key_Backspace);
+  EXPECT_FALSE(field.ErrorShown);
+  EXPECT_EQ(field.HintLabel(), nullptr);
+  EXPECT_EQ(field.Text(), "");
+}
+
+// The page builder focuses the first field, which may stand far down a long
+// page: the page opens scrolled to it.
+TEST_F(NavigationTest, TheFirstFieldFarDownIsInViewWhenThePageOpens) {
+  screen.Host().Show();
+  std::string body;
+  for (int i = 0; i < 120; ++i) body += "Длинный текст перед первым полем, строка за строкой. ";
+  frame.LoadExerciseList(
+      ListOf({course.Write("far.cml", "Задание<~~~><~~~>" + body + "Поле: м<edit width=1 answer=о>локо.")}));
+  const std::vector<TRLEdit*> fields = BodyFields(frame);
+  ASSERT_EQ(fields.size(), 1u);
+  const QPoint at = fields[0]->mapTo(frame.ContentBox, QPoint(0, 0));
+  EXPECT_GT(frame.ContentBox->ContentPanel()->Height(), 2 * frame.ContentBox->Height());
+  EXPECT_TRUE(QRect(0, 0, frame.ContentBox->Width(), frame.ContentBox->Height())
+                  .contains(QRect(at, QSize(fields[0]->Width(), fields[0]->Height()))))
+      << at.y();
 }
 
 TEST_F(NavigationTest, HintButtonTogglesTheHintOnlyWhenThereIsOne) {

@@ -280,15 +280,15 @@ TEST(BookDescriptionBadText, MalformedXmlIsRefusedWithItsPosition) {
     const TTOC toc(xml);
     EXPECT_FALSE(toc.Loaded()) << xml;
     EXPECT_EQ(toc.Root(), nullptr) << xml;
-    EXPECT_NE(toc.Error().find("not valid XML"), std::string::npos) << xml << ": " << toc.Error();
-    EXPECT_NE(toc.Error().find("(line 1, column "), std::string::npos) << xml << ": " << toc.Error();
+    EXPECT_NE(toc.Error().find("не правильный XML"_cp), std::string::npos) << xml << ": " << toc.Error();
+    EXPECT_NE(toc.Error().find("(строка 1, столбец "_cp), std::string::npos) << xml << ": " << toc.Error();
   }
 }
 
 TEST(BookDescriptionBadText, UnknownTopElementIsRefused) {
   const TTOC toc(R"(<CATALOG><BOOK/></CATALOG>)");
   EXPECT_FALSE(toc.Loaded());
-  EXPECT_NE(toc.Error().find("does not start with"), std::string::npos) << toc.Error();
+  EXPECT_NE(toc.Error().find("начинается не с"_cp), std::string::npos) << toc.Error();
 }
 
 TEST(BookDescriptionBadText, HostileEntitiesAreRefused) {
@@ -308,7 +308,7 @@ TEST(BookDescriptionBadText, DeepNestingIsRefusedWithoutExhaustingTheStack) {
   EXPECT_TRUE(TTOC(Nested("PAGEFOLDER", 256).c_str()).Loaded());
   const TTOC tooDeep(Nested("PAGEFOLDER", 257).c_str());
   EXPECT_FALSE(tooDeep.Loaded());
-  EXPECT_NE(tooDeep.Error().find("nested"), std::string::npos) << tooDeep.Error();
+  EXPECT_NE(tooDeep.Error().find("вложены"_cp), std::string::npos) << tooDeep.Error();
   // Deep enough to crash a recursive parser or destructor.
   EXPECT_FALSE(TTOC(Nested("x", 300000).c_str()).Loaded());
 }

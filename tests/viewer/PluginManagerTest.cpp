@@ -100,11 +100,11 @@ TEST_F(PluginManagerTest, MalformedAnnouncementsAreLoggedAndLeaveNothing) {
   const std::string log = LogText();
   EXPECT_NE(
       log.find("[" + PluginFolder() +
-               "fake_bad_extension.so] not loaded: The plug-in announces an invalid file extension\r\n"),
+               "fake_bad_extension.so] not loaded: Плагин объявляет недопустимое расширение файлов.\r\n"_cp),
       std::string::npos)
       << log;
   EXPECT_NE(
-      log.find("[" + PluginFolder() + "fake_endless_formats.so] not loaded: The plug-in's list of formats"),
+      log.find("[" + PluginFolder() + "fake_endless_formats.so] not loaded: Список форматов плагина"_cp),
       std::string::npos)
       << log;
   EXPECT_EQ(manager.Libraries().Count(), 1);

@@ -142,3 +142,44 @@ TEST(ImageScrollBoxSkin, MissingSkinIsReportedByName) {
   }
   QDir::setCurrent(previous);
 }
+
+// Focusable controls at chosen places in a 1500-pixel content (the box shows
+// 500): each focus move scrolls by the least amount that shows the control
+// whole, or its top when it is taller than the box; keys typed into a control
+// scrolled away bring it back.
+TEST_F(ImageScrollBoxTest, TheFocusedControlComesIntoViewByTheLeastScroll) {
+  SetContentHeight(1500);
+  const auto control = [&](int top, int height) {
+    auto* panel = new TPanel(box->ContentPanel());
+    panel->SetParent(box->ContentPanel());
+    panel->SetBounds(10, top, 50, height);
+    panel->SetTabStop(true);
+    return panel;
+  };
+  struct TStep {
+    int Top, Height;
+    int ShownBefore, ShownAfter;  // the first row of content in view
+  };
+  const TStep steps[] = {
+      {100, 40, 0, 0},        // in view: nothing moves
+      {480, 40, 0, 20},       // below, cut at the bottom: just enough to show its bottom
+      {1000, 40, 20, 540},    // far below: its bottom at the box's bottom
+      {530, 40, 540, 530},    // above, cut at the top: its top at the box's top
+      {200, 700, 530, 200},   // taller than the box: its top
+      {1460, 40, 200, 1000},  // the last one: the content's end
+  };
+  TPanel* focused = nullptr;
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Top);
+    EXPECT_EQ(-box->ContentPanel()->Top(), step.ShownBefore);
+    focused = control(step.Top, step.Height);
+    focused->SetFocus();
+    EXPECT_EQ(-box->ContentPanel()->Top(), step.ShownAfter);
+  }
+  // The wheel takes the focused control out of sight; a key typed into it
+  // brings it back by the least scroll.
+  for (int i = 0; i < 20; ++i) Wheel(box->ContentPanel(), 120);
+  EXPECT_EQ(-box->ContentPanel()->Top(), 400);
+  QTest::keyClick(focused, Qt::Key_A);
+  EXPECT_EQ(-box->ContentPanel()->Top(), 1000);
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Cp1251.h"
 #include "platform/StrUtils.h"
 
 namespace {
@@ -92,17 +93,17 @@ bool TPluginLinkArea::HitTest(double x, double y) const {
 }
 
 TPluginLinkArea* TPluginLinkAreaList::Items(int i) const {
-  if (i < 0 || i >= Count()) throw Exception(Format("List index out of bounds (%d)", i));
+  if (i < 0 || i >= Count()) throw Exception(Format("Номер %d вне списка."_cp.c_str(), i));
   return areas_[std::size_t(i)];
 }
 
 void TPluginLinkAreaList::Add(std::unique_ptr<TPluginLinkArea> area) {
-  if (!owns_) throw Exception("A list of references cannot take over a link area");
+  if (!owns_) throw Exception("Список ссылок не может владеть областью ссылки."_cp);
   areas_.push_back(area.release());
 }
 
 void TPluginLinkAreaList::Add(TPluginLinkArea* area) {
-  if (owns_) throw Exception("A list that owns its link areas cannot refer to another's");
+  if (owns_) throw Exception("Список, владеющий своими областями ссылок, не может ссылаться на чужие."_cp);
   areas_.push_back(area);
 }
 
@@ -114,7 +115,7 @@ void TPluginLinkAreaList::Clear() {
 }
 
 void TPluginLinkAreaList::Assign(const TPluginLinkAreaList& other) {
-  if (owns_) throw Exception("A list that owns its link areas cannot refer to another's");
+  if (owns_) throw Exception("Список, владеющий своими областями ссылок, не может ссылаться на чужие."_cp);
   areas_ = other.areas_;
 }
 

@@ -32,11 +32,12 @@ std::vector<TPluginBase> ReadFormats(const TPlugin& plugin) {
   const TPluginFormatDesc* desc = plugin.GetPluginDescription();
   if (!desc) return formats;
   for (int i = 0;; ++i) {
-    if (i == kMaxFormats) throw Exception("The plug-in's list of formats has no end");
+    if (i == kMaxFormats) throw Exception("Список форматов плагина не кончается."_cp);
     if (!desc[i].Extension) break;
     TPluginBase format;
     format.Extension.assign(desc[i].Extension, strnlen(desc[i].Extension, kMaxExtension + 1));
-    if (!ValidExtension(format.Extension)) throw Exception("The plug-in announces an invalid file extension");
+    if (!ValidExtension(format.Extension))
+      throw Exception("Плагин объявляет недопустимое расширение файлов."_cp);
     format.Reserved1 = desc[i].Reserved1;
     format.Reserved2 = desc[i].Reserved2;
     format.Reserved3 = desc[i].Reserved3;

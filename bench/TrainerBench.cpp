@@ -136,7 +136,7 @@ double CheckToDialog(TScreen& screen) {
   QTimer poll;
   poll.setInterval(0);
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
+    for (QWidget* w : QApplication::allWidgets()) {
       auto* dialog = qobject_cast<TDialogForm*>(w);
       if (!dialog || !dialog->isVisible()) continue;
       Flush();

@@ -11,9 +11,15 @@ export LC_ALL=C.UTF-8
 work=$(mktemp -d)
 children=()
 cleanup() {
-  local i
-  # The last started first: a window manager whose X server went before it may hang.
-  for ((i = ${#children[@]} - 1; i >= 0; i--)); do kill "${children[i]}" 2>/dev/null; done
+  local i signal
+  # The last started first, each gone before the next. The window manager
+  # has nothing to keep and may hang in its own handler of SIGTERM (fluxbox
+  # does): it is killed outright.
+  for ((i = ${#children[@]} - 1; i >= 0; i--)); do
+    signal=TERM
+    [ "${children[i]}" = "${wm_pid:-}" ] && signal=KILL
+    kill -$signal "${children[i]}" 2>/dev/null && wait "${children[i]}" 2>/dev/null
+  done
   wait 2>/dev/null
   rm -rf "$work"
 }
@@ -83,6 +89,17 @@ start_weston() {
 
 if [ -n "${E2E_WAYLAND:-}" ]; then start_weston; else start_xvfb; fi
 
+# --- a desktop panel: a dock window along the bottom that keeps its strip of
+# the screen for itself. Shown before the window manager starts, which takes
+# it over as a desktop's session does (openbox may miss a window mapped while
+# it starts up). Ready once it is shown.
+if [ -n "${E2E_PANEL:-}" ]; then
+  "$E2E_PANEL" 32 >>"$work/wm.log" 2>&1 &
+  children+=($!)
+  panel_shown() { xwininfo -name Panel 2>/dev/null | grep -q 'Map State: IsViewable'; }
+  await_true 200 panel_shown || fail "the stand-in panel did not show: $(cat "$work/wm.log")"
+fi
+
 # --- the window manager, as a user's desktop has one; it keeps its settings
 # in the work folder. Ready once it names itself on the root window.
 wm=${E2E_WM:-}
@@ -109,19 +126,11 @@ if [ -n "$wm" ]; then
       ;;
   esac
   HOME="$work/home" XDG_CONFIG_HOME="$work/home" "${wm_command[@]}" >"$work/wm.log" 2>&1 &
-  children+=($!)
+  wm_pid=$!
+  children+=($wm_pid)
   wm_named() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
   await_true 200 wm_named || fail "$wm did not start: $(cat "$work/wm.log")"
   echo "window manager: $wm"
-fi
-
-# --- a desktop panel: a dock window along the bottom that keeps its strip of
-# the screen for itself. Ready once it is shown.
-if [ -n "${E2E_PANEL:-}" ]; then
-  "$E2E_PANEL" 32 >>"$work/wm.log" 2>&1 &
-  children+=($!)
-  panel_shown() { xwininfo -name Panel 2>/dev/null | grep -q 'Map State: IsViewable'; }
-  await_true 200 panel_shown || fail "the stand-in panel did not show: $(cat "$work/wm.log")"
 fi
 
 # --- keys: the physical keys of the Russian layout by XKB keycode (Windows and

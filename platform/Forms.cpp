@@ -134,7 +134,7 @@ void TForm::SetBorderStyle(TFormBorderStyle style) {
 }
 
 void TForm::SetHost(TForm* host) {
-  if (host == this) throw Exception("A window cannot be shown inside itself.");
+  if (host == this) throw Exception("Окно нельзя показать внутри самого себя."_cp);
   host_ = host;
   ApplyWindowFlags();
 }

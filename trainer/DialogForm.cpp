@@ -193,7 +193,8 @@ bool TDialogForm::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TDialogForm::Image1MouseDown(TObject* sender, int x, int y) {
-  // A window manager moves the window itself; without one we follow the mouse.
+  // As a window of its own the window manager moves it; inside the main
+  // window, or with no window manager, it follows the mouse itself.
   if (windowHandle() && windowHandle()->startSystemMove()) return;
   const auto* handle = static_cast<TControl*>(sender);
   dragging_ = true;

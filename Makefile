@@ -10,7 +10,7 @@ PACKAGES = cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n l
            libpoppler-qt6-dev libdjvulibre-dev djvulibre-bin \
            fonts-liberation2 fonts-wine fonts-dejavu-core xvfb xauth \
            x11-xkb-utils xdotool clang libclang-rt-14-dev libx11-dev libxtst-dev \
-           libtasn1-doc openbox icewm x11-utils weston xwayland procps
+           libtasn1-doc openbox icewm xfwm4 dbus-daemon metacity fluxbox i3-wm x11-utils weston xwayland procps
 
 .PHONY: deps configure build test test-sanitize run run-viewer bench fuzz clean
 

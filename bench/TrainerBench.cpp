@@ -136,9 +136,9 @@ double CheckToDialog(TScreen& screen) {
   QTimer poll;
   poll.setInterval(0);
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* dialog = qobject_cast<TDialogForm*>(w);
-      if (!dialog || !dialog->isVisible()) continue;
+    // The dialog is shown inside the main window: a walk of every widget of the page would cost more.
+    for (TDialogForm* dialog : Application->MainForm->findChildren<TDialogForm*>(Qt::FindDirectChildrenOnly)) {
+      if (!dialog->isVisible()) continue;
       Flush();
       ms = Milliseconds(Clock::now() - start);
       poll.stop();

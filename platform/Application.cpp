@@ -5,6 +5,8 @@
 #include <malloc.h>
 #endif
 
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -13,6 +15,7 @@
 #include <QTranslator>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
 #include <utility>
 
@@ -139,6 +142,21 @@ void SpeakRussianInQtsDialogs(QApplication& app) {
     delete translator;
 }
 
+// Qt ends the program with exit(1) when its connection to the X server
+// breaks (a logout, a crashed Xwayland). The exit handlers would then free
+// the application object while Qt is inside its own event handling, and the
+// program would die of a signal: it ends here first, saying why. Registered
+// after the application object, this handler runs before its destructor.
+void EndWhenTheDisplayIsGone() {
+  if (!qApp || QGuiApplication::platformName() != "xcb") return;
+  const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || !x11->connection() || !xcb_connection_has_error(x11->connection())) return;
+  std::fprintf(stderr, "%s: связь с X-сервером потеряна, программа завершена.\n",
+               Cp1251ToUtf8(theApplication.Title).c_str());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
 bool Headless() {
   const QString platform = QGuiApplication::platformName();
   return platform == "offscreen" || platform == "minimal";
@@ -167,6 +185,8 @@ void TApplication::Initialize(int& argc, char** argv) {
   if (chooseLoop) qunsetenv("QT_NO_GLIB");
   if (chooseX) qunsetenv("QT_QPA_PLATFORM");
   SpeakRussianInQtsDialogs(*qapp_);
+  static bool watchingTheDisplay = false;
+  if (!watchingTheDisplay) watchingTheDisplay = std::atexit(EndWhenTheDisplayIsGone) == 0;
   // The program ends when its main form closes, not with its last window.
   qapp_->setQuitOnLastWindowClosed(false);
   terminated_ = false;

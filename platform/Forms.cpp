@@ -40,37 +40,6 @@ xcb_connection_t* XConnection() {
   return x11 ? x11->connection() : nullptr;
 }
 
-// Sets (or, with XCB_PROP_MODE_APPEND, extends) a 32-bit property of the
-// window for its window manager to read.
-void SetWindowProperty(xcb_connection_t* connection, QWidget& window, std::uint8_t mode, const char* name,
-                       xcb_atom_t type, std::uint32_t count, const void* values) {
-  xcb_change_property(connection, mode, xcb_window_t(window.winId()), XAtom(connection, name), type, 32, count,
-                      values);
-  xcb_flush(connection);
-}
-
-// Taskbars and pagers leave the window out. Qt asks X window managers for no
-// such thing itself; it keeps these states when it maps the window.
-void KeepOutOfTaskbars(QWidget& window) {
-  xcb_connection_t* connection = XConnection();
-  if (!connection) return;
-  const xcb_atom_t states[] = {XAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
-                               XAtom(connection, "_NET_WM_STATE_SKIP_PAGER")};
-  SetWindowProperty(connection, window, XCB_PROP_MODE_APPEND, "_NET_WM_STATE", XCB_ATOM_ATOM, 2, states);
-}
-
-// Keeps a window over panels and taskbars. Window managers that read the
-// GNOME layer hint (icewm) lower a full-screen window below their taskbar
-// whenever they map another window, even one it owns, and the windows it
-// owns with it; asked for the layer above docks (10), an owned window stays
-// over the taskbar as its owner was. Other window managers ignore the hint.
-void KeepAbovePanels(QWidget& window) {
-  xcb_connection_t* connection = XConnection();
-  if (!connection) return;
-  const std::uint32_t aboveDock = 10;
-  SetWindowProperty(connection, window, XCB_PROP_MODE_REPLACE, "_WIN_LAYER", XCB_ATOM_CARDINAL, 1, &aboveDock);
-}
-
 // Asks an X window manager to minimise the window, as the X conventions say.
 // Qt's own request takes a full-screen state off and puts it back around
 // it, and some window managers (icewm) restore the window at that.
@@ -90,6 +59,49 @@ bool RequestIconic(QWidget& window) {
   return true;
 }
 
+// While a form inside another is modal, the mouse and the keys reach no
+// other form of the program; windows that are no form (a message box) still
+// take them.
+class TModalInput : public QObject {
+ public:
+  explicit TModalInput(QWidget& modal) : modal_(&modal) { qApp->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (!modal_ || !IsInput(e->type()) || !watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget == modal_ || modal_->isAncestorOf(widget)) return false;
+    return qobject_cast<TForm*>(widget->window()) != nullptr;
+  }
+
+ private:
+  static bool IsInput(QEvent::Type type) {
+    switch (type) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::ContextMenu:
+      case QEvent::Enter:
+      case QEvent::HoverEnter:
+      case QEvent::HoverMove:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  QPointer<QWidget> modal_;
+};
+
 }  // namespace
 
 
@@ -105,6 +117,14 @@ TForm::TForm(QObject* owner) : TWinControl(owner) {
 TForm::~TForm() {
   if (Application->MainForm == this) Application->MainForm = nullptr;
   if (modalLoop_) modalLoop_->quit();
+  // The forms shown inside this one are their owners' to free, not Qt's.
+  const QObjectList children = this->children();
+  for (QObject* child : children) {
+    auto* form = qobject_cast<TForm*>(child);
+    if (!form || form->host_ != this) continue;
+    form->QWidget::setVisible(false);
+    form->setParent(nullptr);
+  }
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle style) {
@@ -113,20 +133,20 @@ void TForm::SetBorderStyle(TFormBorderStyle style) {
   UpdateFullScreen();
 }
 
-void TForm::SetPopupParent(TForm* form) {
-  popupParent_ = form;
-  if (!form && windowHandle()) windowHandle()->setTransientParent(nullptr);
+void TForm::SetHost(TForm* host) {
+  if (host == this) throw Exception("Окно нельзя показать внутри самого себя."_cp);
+  host_ = host;
   ApplyWindowFlags();
 }
 
 void TForm::ApplyWindowFlags() {
-  // A tool window stays out of taskbars and window switchers; with its
-  // transient parent (set as it is shown) the window manager keeps it above.
-  Qt::WindowFlags flags = popupParent_ ? Qt::Tool : borderStyle_ == bsDialog ? Qt::Dialog : Qt::Window;
-  if (borderStyle_ == bsNone) flags |= Qt::FramelessWindowHint;
-  if (flags == windowFlags()) return;
+  Qt::WindowFlags flags = host_ ? Qt::Widget : borderStyle_ == bsDialog ? Qt::Dialog : Qt::Window;
+  if (!host_ && borderStyle_ == bsNone) flags |= Qt::FramelessWindowHint;
+  QWidget* const qtParent = host_.data();
+  if (flags == windowFlags() && parentWidget() == qtParent) return;
   const QRect bounds(Left(), Top(), Width(), Height());
-  if (isVisible() && windowHandle() && (flags & Qt::WindowType_Mask) == windowType()) {
+  if (!host_ && !parentWidget() && isVisible() && windowHandle() &&
+      (flags & Qt::WindowType_Mask) == windowType()) {
     // A window on show changes its frame in place: hidden and shown again, it
     // would lose the keys and race the window manager.
     overrideWindowFlags(flags);
@@ -134,31 +154,35 @@ void TForm::ApplyWindowFlags() {
     SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
     return;
   }
-  // New window flags hide the window (through our own setVisible) and may
-  // move it: put both back, without telling OnHide and OnShow.
+  // A new Qt parent or new window flags hide the widget (through our own
+  // setVisible) and may move it: put both back, without telling OnHide and OnShow.
   const bool shown = Visible();
   restyling_ = true;
-  setWindowFlags(flags);
+  setParent(qtParent, flags);
   SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
   setVisible(shown);
   restyling_ = false;
 }
 
 QMargins TForm::Frame() const {
-  const bool framed = borderStyle_ != bsNone && !(windowState() & Qt::WindowFullScreen);
+  const bool framed = !host_ && borderStyle_ != bsNone && !(windowState() & Qt::WindowFullScreen);
   return framed ? frameMargins_ : QMargins();
 }
 
+QPoint TForm::HostOrigin() const {
+  return host_ ? host_->mapToGlobal(QPoint()) : QPoint();
+}
+
 QRect TForm::NativeGeometry(const QRect& bounds) const {
-  return bounds.translated(Frame().left(), Frame().top());
+  return bounds.translated(QPoint(Frame().left(), Frame().top()) - HostOrigin());
 }
 
 QPoint TForm::BoundsOrigin() const {
-  return geometry().topLeft() - QPoint(Frame().left(), Frame().top());
+  return geometry().topLeft() + HostOrigin() - QPoint(Frame().left(), Frame().top());
 }
 
 void TForm::LearnFrameMargins() {
-  if (borderStyle_ == bsNone || !isVisible() || (windowState() & Qt::WindowFullScreen)) return;
+  if (host_ || borderStyle_ == bsNone || !isVisible() || (windowState() & Qt::WindowFullScreen)) return;
   const QRect frame = frameGeometry(), client = geometry();
   const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
                          frame.bottom() - client.bottom());
@@ -186,7 +210,7 @@ void TForm::SetWindowState(TWindowState state) {
   switch (state) {
     case wsMinimized:
       restoredState_ = previous;
-      if (!RequestIconic(*this)) setWindowState(windowState() | Qt::WindowMinimized);
+      if (!host_ && !RequestIconic(*this)) setWindowState(windowState() | Qt::WindowMinimized);
       break;
     case wsMaximized: {
       if (previous == wsNormal) normalBounds_ = QRect(Left(), Top(), Width(), Height());
@@ -209,6 +233,7 @@ void TForm::SetFullScreen() {
 }
 
 void TForm::UpdateFullScreen() {
+  if (host_) return;
   const TWindowState state = windowState_ == wsMinimized ? restoredState_ : windowState_;
   // Only over the platform's own screen: a screen that a test chose is not
   // the platform's, and a full-screen window takes the platform's size.
@@ -222,7 +247,11 @@ void TForm::UpdateFullScreen() {
 TModalResult TForm::ShowModal() {
   if (modalLoop_) throw Exception("The window is already shown as a dialog.");
   modalResult_ = mrNone;
-  setWindowModality(Qt::ApplicationModal);
+  std::unique_ptr<TModalInput> blocked;
+  if (host_)
+    blocked = std::make_unique<TModalInput>(*this);
+  else
+    setWindowModality(Qt::ApplicationModal);
   Show();
   QEventLoop loop;
   modalLoop_ = &loop;
@@ -240,7 +269,7 @@ TModalResult TForm::ShowModal() {
   }
   modalLoop_ = nullptr;
   Hide();
-  setWindowModality(Qt::NonModal);
+  if (!host_) setWindowModality(Qt::NonModal);
   return modalResult_;
 }
 
@@ -290,12 +319,8 @@ void TForm::CaptionChanged() {
 }
 
 void TForm::showEvent(QShowEvent* e) {
-  // The window exists and is not yet mapped: the window manager learns its owner now.
-  if (popupParent_ && windowHandle()) {
-    windowHandle()->setTransientParent(popupParent_->windowHandle());
-    KeepOutOfTaskbars(*this);
-    if (popupParent_->IsFullScreen()) KeepAbovePanels(*this);
-  }
+  // Over everything the host shows, the forms shown inside it before included.
+  if (host_) raise();
   if (!e->spontaneous() && !restyling_) DoShow();
   TWinControl::showEvent(e);
   // Where the platform frames the window at once (not X), the frame is known now.

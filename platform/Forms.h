@@ -30,7 +30,8 @@ constexpr TModalResult mrNo = 7;
 
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 
-// A top-level window. Its bounds are its outer frame; a maximised form covers
+// A top-level window, or a surface shown inside another form (SetHost). Its
+// bounds are its outer frame, in screen coordinates; a maximised form covers
 // the whole screen (ScreenMetrics) at once, synchronously. The derived class's
 // constructor and destructor stand for OnCreate and OnDestroy.
 class TForm : public TWinControl {
@@ -49,12 +50,16 @@ class TForm : public TWinControl {
   void SetFullScreen();
   // Whether the window manager has been told the window is full screen.
   bool IsFullScreen() const { return windowState() & Qt::WindowFullScreen; }
-  // Keeps the form above form and out of taskbars and window switchers, as a
-  // window owned by it (a tool window, transient for form); null frees it.
-  void SetPopupParent(TForm* form);
+  // Shows the form inside host, over host's contents, as a part of host's
+  // window rather than a window of its own: no window manager or compositor
+  // places, stacks or lists it, and it never takes host's keys away. Its
+  // bounds stay in screen coordinates. Null makes it a window again.
+  void SetHost(TForm* host);
+  TForm* Host() const { return host_; }
 
   // Shows the form and runs a message loop until ModalResult is set (or the
   // form is closed, which sets mrCancel); returns the result, form hidden.
+  // Meanwhile no other form of the program takes mouse or keys.
   TModalResult ShowModal();
   TModalResult ModalResult() const { return modalResult_; }
   void SetModalResult(TModalResult result);
@@ -85,6 +90,8 @@ class TForm : public TWinControl {
  private:
   // The window manager's frame while the window is decorated, else none.
   QMargins Frame() const;
+  // Where the host's client area lies on the screen; (0, 0) without a host.
+  QPoint HostOrigin() const;
   // Keeps the frame the window manager gave the window last, once it is settled.
   void LearnFrameMargins();
   void ApplyWindowFlags();
@@ -94,7 +101,7 @@ class TForm : public TWinControl {
   TFormBorderStyle borderStyle_ = bsSizeable;
   TWindowState windowState_ = wsNormal;
   TWindowState restoredState_ = wsNormal;  // the state a minimised form comes back to
-  QPointer<TForm> popupParent_;
+  QPointer<TForm> host_;
   QMargins frameMargins_;
   QRect normalBounds_;
   TModalResult modalResult_ = mrNone;

@@ -3,11 +3,13 @@
 #include <QEvent>
 #include <QPainter>
 #include <QWindow>
+#include <algorithm>
 
 #include "platform/Application.h"
 #include "platform/Cp1251.h"
 #include "platform/FileSystem.h"
 #include "platform/Screen.h"
+#include "platform/StateReport.h"
 #include "platform/StrUtils.h"
 #include "platform/Timer.h"
 #include "trainer/FadeForm.h"
@@ -64,6 +66,7 @@ TDialogForm::TDialogForm(QObject* owner) : TForm(owner) {
   // Hidden first: a new border style shows a form whose Visible flag is set.
   Hide();
   SetBorderStyle(bsNone);
+  if (Application->MainForm) SetHost(Application->MainForm);
   setAttribute(Qt::WA_TranslucentBackground, true);
   SetCaption("DialogForm");
   SetBounds(0, 0, kDialogWidth, kDialogHeight);
@@ -138,6 +141,10 @@ TBitmap TDialogForm::PaintFace() {
     ~TEndComposing() { flag = false; }
   } endComposing{composing_};
   render(&face.Image(), QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+  // The children are seen only through the face: painted, they took themselves
+  // for opaque, and Qt would paint nothing beneath them.
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    child->setAttribute(Qt::WA_OpaquePaintEvent, false);
   return face;
 }
 
@@ -151,14 +158,17 @@ void TDialogForm::UpdateLayered(const TBitmap& bitmap) {
   if (bitmap.Width() != Width() || bitmap.Height() != Height())
     throw Exception(Format("Картинка окна сообщения — %d x %d пикселей, а само окно — %d x %d."_cp.c_str(),
                            bitmap.Width(), bitmap.Height(), Width(), Height()));
+  const bool same = !layered_.Empty() && layered_.Image() == bitmap.Image();
   layered_ = bitmap;
   if (!isVisible()) Show();
-  update();
+  // A paint composes the face again: only a new face is worth another one.
+  if (!same) update();
 }
 
 void TDialogForm::DoShow() {
   TForm::DoShow();
   Timer1Timer(this);
+  if (StateReportOn()) ReportPlace("dialog", *Label1);
 }
 
 void TDialogForm::paintEvent(QPaintEvent* e) {
@@ -166,35 +176,15 @@ void TDialogForm::paintEvent(QPaintEvent* e) {
     TForm::paintEvent(e);
     return;
   }
-  QPainter painter(this);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  if (backdrop_ && backdrop_->CoversSnapshot()) {
-    painter.drawPixmap(
-        0, 0, backdrop_->grab(QRect(geometry().topLeft() - backdrop_->geometry().topLeft(), size())));
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  } else if (layered_.Empty()) {
-    painter.fillRect(rect(), Qt::transparent);
+  if (!layered_.Empty()) {
+    QPainter painter(this);
+    // Our words are premultiplied B,G,R,A: the layout of ARGB32_Premultiplied.
+    const QImage& pixels = layered_.Image();
+    painter.drawImage(0, 0,
+                      QImage(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(),
+                             QImage::Format_ARGB32_Premultiplied));
   }
-  if (layered_.Empty()) return;
-  // Our words are premultiplied B,G,R,A: the layout of ARGB32_Premultiplied.
-  const QImage& pixels = layered_.Image();
-  painter.drawImage(0, 0,
-                    QImage(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(),
-                           QImage::Format_ARGB32_Premultiplied));
-}
-
-void TDialogForm::SetBackdrop(TFadeForm* overlay) {
-  backdrop_ = overlay;
-  if (overlay)
-    overlay->OnFade = [self = QPointer<TDialogForm>(this)] {
-      if (self) self->update();
-    };
-  update();
-}
-
-void TDialogForm::moveEvent(QMoveEvent* e) {
-  TForm::moveEvent(e);
-  if (backdrop_) update();
+  Timer1->SetEnabled(true);
 }
 
 bool TDialogForm::eventFilter(QObject* watched, QEvent* e) {
@@ -203,7 +193,8 @@ bool TDialogForm::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TDialogForm::Image1MouseDown(TObject* sender, int x, int y) {
-  // A window manager moves the window itself; without one we follow the mouse.
+  // As a window of its own the window manager moves it; inside the main
+  // window, or with no window manager, it follows the mouse itself.
   if (windowHandle() && windowHandle()->startSystemMove()) return;
   const auto* handle = static_cast<TControl*>(sender);
   dragging_ = true;
@@ -213,19 +204,25 @@ void TDialogForm::Image1MouseDown(TObject* sender, int x, int y) {
 void TDialogForm::Image1MouseMove(TObject* sender, TShiftState, int x, int y) {
   if (!dragging_) return;
   const auto* handle = static_cast<TControl*>(sender);
-  const int dx = handle->Left() + x - dragAnchor_.X;
-  const int dy = handle->Top() + y - dragAnchor_.Y;
-  if (dx != 0 || dy != 0) SetBounds(Left() + dx, Top() + dy, Width(), Height());
+  int left = Left() + handle->Left() + x - dragAnchor_.X;
+  int top = Top() + handle->Top() + y - dragAnchor_.Y;
+  if (const TForm* host = Host()) {
+    // The point held stays inside the main window, as a window's stays on the
+    // screen: the dialog and its "Закрыть" can always be reached again.
+    const TRect area = host->BoundsRect();
+    left = std::clamp(left, area.Left - dragAnchor_.X, area.Right - 1 - dragAnchor_.X);
+    top = std::clamp(top, area.Top - dragAnchor_.Y, area.Bottom - 1 - dragAnchor_.Y);
+  }
+  if (left != Left() || top != Top()) SetBounds(left, top, Width(), Height());
 }
 
 void ShowMistakes(const std::string& text) {
-  const auto overlay = std::make_unique<TFadeForm>();
-  overlay->Show();
-  const auto dialog = std::make_unique<TDialogForm>(nullptr);
-  dialog->SetPopupParent(overlay.get());
-  dialog->SetBackdrop(overlay.get());
-  dialog->SetText(text);
-  dialog->ShowModal();
-  // The keys go on to the control that had them, whatever the window manager activates next.
-  if (Application->MainForm) Application->MainForm->activateWindow();
+  {
+    const auto overlay = std::make_unique<TFadeForm>();
+    overlay->Show();
+    const auto dialog = std::make_unique<TDialogForm>(nullptr);
+    dialog->SetText(text);
+    dialog->ShowModal();
+  }
+  ReportState("closed dialog");
 }

@@ -1,17 +1,16 @@
 #pragma once
-// The mistakes dialog: a borderless window with per-pixel transparency whose
+// The mistakes dialog: a borderless form with per-pixel transparency whose
 // outline, soft edge and shadow come from the alpha of "MsgBox.png". Its face
 // (picture and texts) is painted into a bitmap, multiplied by that alpha and
-// put on screen as the window's whole appearance. It is dragged by its
-// picture or text and closed by "Закрыть".
+// put on screen as the form's whole appearance, blended over what lies
+// beneath. It is shown inside the main window (a window of its own without
+// one), dragged by its picture or text and closed by "Закрыть".
 
-#include <QPointer>
 #include <memory>
 #include <string>
 
 #include "platform/Forms.h"
 
-class TFadeForm;
 class TTimer;
 
 class TDialogForm : public TForm {
@@ -27,16 +26,15 @@ class TDialogForm : public TForm {
   void SetText(const std::string& text);
 
   // Composes the face and puts it on screen. A one-shot: the timer is
-  // stopped before the work, so a failure is not retried forever.
+  // stopped before the work, so a failure is not retried forever. Every
+  // paint of the dialog starts it again, so the face follows its texts.
   void Timer1Timer(TObject* sender);
-  // Puts a premultiplied bitmap of the dialog's size on screen as its look.
+  // Puts a premultiplied bitmap of the dialog's size on screen as its look;
+  // the same picture again changes nothing.
   void UpdateLayered(const TBitmap& bitmap);
   const TBitmap& LayeredFace() const { return layered_; }
   // The dialog's picture and texts as they would appear, opaque.
   TBitmap PaintFace();
-  // The overlay under the dialog. The face is blended over the overlay's own
-  // pixels, so its soft edge looks right without a compositing window manager.
-  void SetBackdrop(TFadeForm* overlay);
 
   TImage* Image1;
   TLabel* lText;
@@ -47,8 +45,6 @@ class TDialogForm : public TForm {
  protected:
   void DoShow() override;
   void paintEvent(QPaintEvent* e) override;
-  // The backdrop under the dialog changes as it is dragged.
-  void moveEvent(QMoveEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
@@ -59,7 +55,6 @@ class TDialogForm : public TForm {
   void Image1MouseMove(TObject* sender, TShiftState shift, int x, int y);
 
   TBitmap layered_;
-  QPointer<TFadeForm> backdrop_;
   bool composing_ = false;
   bool dragging_ = false;
   TPoint dragAnchor_;  // the dialog's point under the cursor while dragging

@@ -1,6 +1,7 @@
 #include "trainer/FadeForm.h"
 
 #include <QPainter>
+#include <QResizeEvent>
 #include <algorithm>
 
 #include "platform/Application.h"
@@ -16,21 +17,15 @@ TFadeForm::TFadeForm(QObject* owner) : TForm(owner) {
   // Hidden first: a new border style shows a form whose Visible flag is set.
   Hide();
   SetBorderStyle(bsNone);
-  // It only darkens: showing it takes no focus.
-  setAttribute(Qt::WA_ShowWithoutActivating, true);
   SetCaption("FadeForm");
   SetColor(clBlack);
-  if (Application->MainForm) {
-    // Above the main window under any window manager, and in no taskbar.
-    SetPopupParent(Application->MainForm);
-    // Over a full-screen main window, full screen too: a window manager
-    // keeps other windows out of its panels' strip of the screen.
-    if (Application->MainForm->IsFullScreen())
-      SetFullScreen();
-    else
-      SetBoundsRect(Application->MainForm->BoundsRect());
-    snapshot_ = Application->MainForm->grab();
+  if (TForm* main = Application->MainForm) {
+    SetHost(main);
+    SetBoundsRect(main->BoundsRect());
+    main->installEventFilter(this);
   } else {
+    // It only darkens: showing it takes no focus.
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
     const TScreenMetrics screen = ScreenMetrics();
     SetBounds(0, 0, screen.Width, screen.Height);
   }
@@ -42,20 +37,28 @@ TFadeForm::TFadeForm(QObject* owner) : TForm(owner) {
 
 void TFadeForm::SetAlphaBlendValue(int value) {
   alphaBlendValue_ = std::clamp(value, 0, 255);
-  if (CoversSnapshot())
+  if (Host())
     update();
   else
     setWindowOpacity(alphaBlendValue_ / 255.0);
-  if (OnFade) OnFade();
 }
 
 void TFadeForm::EraseBackground(QPainter& painter) {
-  if (!CoversSnapshot()) {
+  if (!Host()) {
     TForm::EraseBackground(painter);
     return;
   }
-  painter.drawPixmap(0, 0, snapshot_);
+  // The main window's picture lies beneath: Qt paints it before the overlay.
   painter.fillRect(rect(), QColor(0, 0, 0, alphaBlendValue_));
+}
+
+bool TFadeForm::eventFilter(QObject* watched, QEvent* e) {
+  // Filters see the event before the main window has taken its new size.
+  if (watched == Host() && e->type() == QEvent::Resize) {
+    const QSize size = static_cast<QResizeEvent*>(e)->size();
+    SetBounds(Host()->Left(), Host()->Top(), size.width(), size.height());
+  }
+  return TForm::eventFilter(watched, e);
 }
 
 void TFadeForm::Timer1Timer(TObject*) {

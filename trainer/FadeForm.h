@@ -1,12 +1,9 @@
 #pragma once
 // The black overlay that darkens the main window behind the mistakes dialog:
-// a borderless window whose darkness rises by 32 every 55 ms up to its target.
-// Over the main window it paints a snapshot of that window under black of its
-// alpha, so it looks the same with or without a compositing window manager;
-// with no main window it falls back to the window's own opacity.
-
-#include <QPixmap>
-#include <functional>
+// a borderless form whose darkness rises by 32 every 55 ms up to its target.
+// It is shown inside the main window, over its contents, and paints black of
+// its alpha over them, so every window manager and compositor shows it alike;
+// with no main window it is a window of its own with that opacity.
 
 #include "platform/Forms.h"
 
@@ -27,18 +24,14 @@ class TFadeForm : public TForm {
   // One fading step.
   void Timer1Timer(TObject* sender);
 
-  // True when the overlay darkens a snapshot of the main window.
-  bool CoversSnapshot() const { return !snapshot_.isNull(); }
-
   int TargetAlpha = 128;
-  // Called after every change of darkness (the dialog above repaints its edge).
-  std::function<void()> OnFade;
   TTimer* Timer1;
 
  protected:
   void EraseBackground(QPainter& painter) override;
+  // Follows the main window's size.
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   int alphaBlendValue_ = 0;
-  QPixmap snapshot_;
 };

@@ -1,15 +1,17 @@
 #!/bin/bash
 # Both programs' windows as a desktop shows them, under the window manager
-# that E2E_WM names (or none). The trainer: its window covers the whole screen
-# (a panel included); at a check the overlay darkens the screen above it and
-# the mistakes dialog stands above the overlay, its soft edge over the dark
-# picture, both out of the taskbar; after "Закрыть" both are gone, the screen
-# is as before and typing goes on in the answer field; minimising it and
-# restoring it from the window manager gives the whole screen back, twice.
-# The viewer: full-screen round trips give back the frame's exact place and
-# size; the window keeps its least size; the print dialog and the popup menu
-# open over it. Stacking comes from the window manager's own list, darkness
-# from pictures of the screen.
+# that E2E_WM names (or none), beside the stand-in panel of E2E_PANEL. The
+# trainer: its one window covers the whole screen (the panel included) before,
+# during and after a check; at a check the whole screen darkens, the panel's
+# strip too, and the mistakes dialog's soft edge lies over the dark picture,
+# while the trainer still maps that one window and lists nothing else; after
+# "Закрыть" the screen is as before and typing goes on in the answer field;
+# minimising it and restoring it from the window manager gives the whole
+# screen back, twice (a tiling window manager minimises nothing). The viewer
+# (unless E2E_TRAINER_ONLY is set): full-screen round trips give back the
+# frame's exact place and size; the window keeps its least size; the print
+# dialog and the popup menu open over it. Stacking comes from the window
+# manager's own list, darkness from pictures of the screen.
 #   desktop_e2e.sh QUILLON FOLIOSCOPE PDF_DOCUMENT SCREEN_PROBE
 quillon=$1 folioscope=$2 pdf_document=$3 screen_probe=$4
 source "$(dirname "$0")/xsession.sh"
@@ -25,6 +27,8 @@ title() {
 
 # The titles of the top-level windows that are shown, bottom to top: the
 # window manager's own list where it keeps one, else the X server's order.
+# The panel is left out: window managers keep docks above ordinary windows,
+# and each lists a full-screen window above or below them as it likes.
 stacking() {
   local ids w
   ids=$(xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep -o '0x[0-9a-f]*')
@@ -35,7 +39,7 @@ stacking() {
   for w in $ids; do
     xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
     title "$w"
-  done | grep -v '^$' | paste -sd ' '
+  done | grep -v '^$' | grep -vx Panel | paste -sd ' '
 }
 
 # The title of the window the mouse finds at X Y (a panel has its own): the
@@ -99,6 +103,29 @@ await_screen() {
   await_true 40 screen_changed || fail "the screen did not settle after a change ($differ pixels)"
 }
 
+# The names of the trainer's windows that the window manager lists (its
+# switchers and taskbars show those), or that are shown where there is none.
+trainer_windows() {
+  local w
+  if [ -n "$wm" ]; then
+    for w in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-f]*'); do
+      [ "$(xprop -id "$w" _NET_WM_PID 2>/dev/null | grep -o '[0-9]*$')" = "$started_pid" ] && title "$w"
+    done
+  fi
+  for w in $(xdotool search --onlyvisible --pid "$started_pid" 2>/dev/null); do title "$w"; done
+}
+# Fails unless the trainer has its one window, full screen.
+one_full_screen_window() {
+  local names
+  names=$(trainer_windows | sort -u | paste -sd ' ')
+  [ "$names" = Quillon ] || fail "$1: the trainer shows or lists the windows [$names], not Quillon alone"
+  [ "$(frame_of "$trainer")" = "0 0 1280 1024" ] || fail "$1: the trainer's window is $(frame_of "$trainer")"
+  [ -z "$wm" ] || xprop -id "$trainer" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN ||
+    fail "$1: the trainer is not full screen for $wm: $(xprop -id "$trainer" _NET_WM_STATE)"
+}
+# The number of lines the trainer has reported so far.
+report_lines() { wc -l <"$report"; }
+
 # ------------------------------------------------------------------ trainer
 document="$work/Два поля.cml"
 printf '%s' 'Два поля<~~~>Впишите буквы.<~~~>1. <edit answer="а"><br>2. <edit answer="б">' |
@@ -111,6 +138,7 @@ read -r _ mx my <<<"$(await "$report" "minimize ")"
 trainer=$(await_window "$started_pid" Quillon) || fail "no trainer window"
 await_keys "$started_pid" || fail "the trainer's window does not get the keys"
 covers_screen "at start"
+one_full_screen_window "at start"
 echo "trainer covers the screen; stacking: $(stacking)"
 
 # The first field right (а), the second one empty, the focus in it.
@@ -119,44 +147,51 @@ xdotool mousemove 640 512 key 41 $TAB
 await_screen "$work/before.png" "$work/start.png"
 read -r _ _ _ _ _ before_left <<<"$(mean_of "$work/left.before.png" 0 0 100 1024)"
 read -r _ _ _ _ _ before_bottom <<<"$(mean_of "$work/bottom.before.png" 0 992 1280 32)"
-xdotool mousemove "$cx" "$cy" click 1
-[ "$(await "$report" "mistakes ")" = "mistakes 1" ] || fail "one mistake expected at the first check"
-dialog=$(await_window "$started_pid" DialogForm) || fail "no mistakes dialog"
-overlay=$(await_window "$started_pid" FadeForm) || fail "no darkening overlay"
 # The fade reaches its end in half a second, and darkens the whole screen:
-# the strip at the left, and the strip at the bottom where a panel may be.
+# the strip at the left, and the strip at the bottom where the panel is.
 darkened() {
   read -r _ _ _ _ _ left <<<"$(mean_of "$work/left.dark.png" 0 0 100 1024)"
   read -r _ _ _ _ _ bottom <<<"$(mean_of "$work/bottom.dark.png" 0 992 1280 32)"
   [ $((left * 10)) -le $((before_left * 6)) ] && [ $((bottom * 10)) -le $((before_bottom * 6)) ]
 }
+# press_check EXPECTED: presses the check picture, waits for the count and the
+# dialog, and sets dialog_x, dialog_y (the dialog's top-left) and close_x, close_y.
+press_check() {
+  local lines
+  lines=$(report_lines)
+  xdotool mousemove "$cx" "$cy" click 1
+  [ "$(await "$report" "mistakes " "$lines")" = "mistakes $1" ] || fail "$1 mistakes expected at the check"
+  read -r _ close_x close_y <<<"$(await "$report" "dialog " "$lines")" || fail "no mistakes dialog"
+  # "Закрыть" is centred 91 pixels right of the dialog's left edge and 124 below its top.
+  dialog_x=$((close_x - 91)) dialog_y=$((close_y - 124))
+}
+# close_dialog: clicks "Закрыть" and waits until the dialog is gone.
+close_dialog() {
+  local lines
+  lines=$(report_lines)
+  xdotool mousemove "$close_x" "$close_y" click 1
+  await "$report" "closed dialog" "$lines" >/dev/null || fail "the dialog stays after Закрыть"
+}
+press_check 1
 await_true 40 darkened
 order=$(stacking)
 echo "at the check: stacking [$order], grey of the left strip $before_left -> $left, of the bottom strip $before_bottom -> $bottom"
-case "$order" in *"Quillon FadeForm DialogForm") ;; *) fail "Quillon, FadeForm, DialogForm expected at the top of the stacking, got [$order]" ;; esac
 [ $((left * 10)) -le $((before_left * 6)) ] || fail "the screen is not darkened (grey $before_left -> $left)"
 [ $((bottom * 10)) -le $((before_bottom * 6)) ] ||
   fail "the bottom of the screen is not darkened (grey $before_bottom -> $bottom): a panel shows over the trainer"
-for w in "$overlay" "$dialog"; do
-  [ "$(xprop -id "$w" WM_TRANSIENT_FOR | grep -c 'window id')" = 1 ] || fail "$(title "$w") has no owner window"
-  if [ -n "$wm" ]; then
-    xprop -id "$w" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR ||
-      fail "$wm would list $(title "$w") in its taskbar: $(xprop -id "$w" _NET_WM_STATE)"
-  fi
-done
+one_full_screen_window "at the check"
 # The dialog's corner lies outside its rounded outline: there the dark
-# overlay shows, as just left of the dialog.
-eval "$(xdotool getwindowgeometry --shell "$dialog")"
-dx=$X dy=$Y
-read -r _ _ _ _ _ inside <<<"$(mean_of "$work/corner.png" "$dx" "$dy" 2 2)"
-read -r _ _ _ _ _ outside <<<"$(mean_of "$work/beside.png" $((dx - 6)) "$dy" 2 2)"
-echo "dialog corner grey $inside, beside it $outside"
+# screen shows, as just left of the dialog.
+read -r _ _ _ _ _ inside <<<"$(mean_of "$work/corner.png" "$dialog_x" "$dialog_y" 2 2)"
+read -r _ _ _ _ _ outside <<<"$(mean_of "$work/beside.png" $((dialog_x - 6)) "$dialog_y" 2 2)"
+read -r _ _ _ _ _ face <<<"$(mean_of "$work/face.png" $((dialog_x + 60)) $((dialog_y + 40)) 60 30)"
+echo "dialog at $dialog_x,$dialog_y: corner grey $inside, beside it $outside, its face $face"
 [ $((inside - outside)) -le 12 ] && [ $((outside - inside)) -le 12 ] ||
   fail "the dialog's edge is not blended over the darkened screen (corner $inside, beside $outside)"
+[ "$face" -gt $((outside + 40)) ] || fail "the dialog's face does not show over the dark screen (grey $face)"
+covers_screen "at the check"
 
-xdotool mousemove $((dx + 91)) $((dy + 124)) click 1
-await_window "$started_pid" DialogForm gone || fail "the dialog stays after Закрыть"
-await_window "$started_pid" FadeForm gone || fail "the overlay stays after Закрыть"
+close_dialog
 # The screen comes back as before the check but for the check's marks and the caret.
 as_before() {
   read -r _ _ _ _ _ _ _ differ <<<"$(mean_of "$work/after.png" 0 0 1280 1024 "$work/before.png")"
@@ -164,20 +199,17 @@ as_before() {
 }
 await_true 40 as_before || fail "$differ pixels differ from the screen before the check"
 echo "after Закрыть: $differ pixels differ from before the check; stacking [$(stacking)]"
+one_full_screen_window "after the check"
 # Typing goes on in the second field: б makes the answers right.
 xdotool mousemove 640 512 key 59
-xdotool mousemove "$cx" "$cy" click 1
-[ "$(await "$report" "mistakes " 3)" = "mistakes 0" ] || fail "the key after Закрыть did not reach the answer field"
-dialog=$(await_window "$started_pid" DialogForm) || fail "no dialog at the second check"
+press_check 0
 await_true 40 darkened || fail "the screen is not darkened at the second check"
-eval "$(xdotool getwindowgeometry --shell "$dialog")"
-xdotool mousemove $((X + 91)) $((Y + 124)) click 1
-await_window "$started_pid" DialogForm gone || fail "the second dialog stays"
+close_dialog
 echo "focus came back to the answer field"
 
 # Minimised from its own bar, restored by the window manager: twice.
 in_state() { xprop -id "$trainer" WM_STATE | grep -q "window state: $1"; }
-if [ -n "$wm" ]; then
+if [ -n "$wm" ] && [ "$wm" != i3 ]; then
   for round in 1 2; do
     xdotool mousemove "$mx" "$my" click 1
     await_true 100 in_state Iconic || fail "round $round: the trainer did not minimise"
@@ -188,6 +220,10 @@ if [ -n "$wm" ]; then
   echo "minimised and restored twice: the whole screen again"
 fi
 stop "$started_pid"
+if [ -n "${E2E_TRAINER_ONLY:-}" ]; then
+  echo "PASS (the trainer)"
+  exit 0
+fi
 
 # ------------------------------------------------------------------ viewer
 report="$work/viewer"

@@ -1,16 +1,25 @@
 # Shared by the end-to-end scripts (sourced): a work folder and the children
 # to end on exit, an Xvfb of its own (the script skips with code 77 where none
 # can start; weston's Xwayland with E2E_WAYLAND) with the window manager that
-# E2E_WM names (none when empty), the
-# keys of the Russian layout for xdotool, and the wait for the programs' state
-# report (QUILLON_TEST_REPORT).
+# E2E_WM names (none when empty) and, where E2E_PANEL names the stand-in
+# panel program, a panel along the bottom of the screen; the keys of the
+# Russian layout for xdotool, and the wait for the programs' state report
+# (QUILLON_TEST_REPORT).
 set -u
 export LC_ALL=C.UTF-8
 
 work=$(mktemp -d)
 children=()
 cleanup() {
-  for pid in "${children[@]}"; do kill "$pid" 2>/dev/null; done
+  local i signal
+  # The last started first, each gone before the next. The window manager
+  # has nothing to keep and may hang in its own handler of SIGTERM (fluxbox
+  # does): it is killed outright.
+  for ((i = ${#children[@]} - 1; i >= 0; i--)); do
+    signal=TERM
+    [ "${children[i]}" = "${wm_pid:-}" ] && signal=KILL
+    kill -$signal "${children[i]}" 2>/dev/null && wait "${children[i]}" 2>/dev/null
+  done
   wait 2>/dev/null
   rm -rf "$work"
 }
@@ -48,7 +57,8 @@ start_xvfb() {
     command -v $tool >/dev/null || fail "$tool is missing (make deps installs it)"
   done
   Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
-  children+=($!)
+  xserver_pid=$!
+  children+=($xserver_pid)
   if ! await_true 100 test -s "$work/display"; then
     echo "SKIP: no X server can start here:"
     cat "$work/xvfb.log"
@@ -79,6 +89,17 @@ start_weston() {
 
 if [ -n "${E2E_WAYLAND:-}" ]; then start_weston; else start_xvfb; fi
 
+# --- a desktop panel: a dock window along the bottom that keeps its strip of
+# the screen for itself. Shown before the window manager starts, which takes
+# it over as a desktop's session does (openbox may miss a window mapped while
+# it starts up). Ready once it is shown.
+if [ -n "${E2E_PANEL:-}" ]; then
+  "$E2E_PANEL" 32 >>"$work/wm.log" 2>&1 &
+  children+=($!)
+  panel_shown() { xwininfo -name Panel 2>/dev/null | grep -q 'Map State: IsViewable'; }
+  await_true 200 panel_shown || fail "the stand-in panel did not show: $(cat "$work/wm.log")"
+fi
+
 # --- the window manager, as a user's desktop has one; it keeps its settings
 # in the work folder. Ready once it names itself on the root window.
 wm=${E2E_WM:-}
@@ -87,8 +108,26 @@ if [ -n "$wm" ]; then
     command -v "$tool" >/dev/null || fail "$tool is missing (make deps installs it)"
   done
   mkdir -p "$work/home"
-  HOME="$work/home" XDG_CONFIG_HOME="$work/home" "$wm" >"$work/wm.log" 2>&1 &
-  children+=($!)
+  wm_command=("$wm")
+  case "$wm" in
+    xfwm4)
+      # Xfce's window manager reads its settings over a session bus, and
+      # ends without one; its compositor is on, as on a desktop.
+      command -v dbus-daemon >/dev/null || fail "dbus-daemon is missing (make deps installs it)"
+      bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || fail "no session bus"
+      export DBUS_SESSION_BUS_ADDRESS=${bus%%$'\n'*}
+      children+=(${bus##*$'\n'})
+      wm_command+=(--compositor=on)
+      ;;
+    i3)
+      # A tiling window manager with its bar at the bottom of the screen.
+      printf '%s\n' 'font pango:DejaVu Sans 8' 'bar {' '  position bottom' '}' >"$work/home/i3.config"
+      wm_command+=(-c "$work/home/i3.config")
+      ;;
+  esac
+  HOME="$work/home" XDG_CONFIG_HOME="$work/home" "${wm_command[@]}" >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  children+=($wm_pid)
   wm_named() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
   await_true 200 wm_named || fail "$wm did not start: $(cat "$work/wm.log")"
   echo "window manager: $wm"

@@ -58,25 +58,6 @@ TEST(FocusTest, TheWindowsFocusControlIsFocusedInAnInactiveWindow) {
   EXPECT_FALSE(second->Focused());
 }
 
-// A window owned by another (an overlay, a dialog) is a tool window that the
-// window manager keeps above its owner: Qt tells it the owner as it is shown.
-TEST(FormVisibilityTest, APopupFormIsAToolWindowOfItsOwner) {
-  TForm owner, popup;
-  owner.SetBounds(0, 0, 300, 200);
-  owner.Show();
-  popup.SetBorderStyle(bsNone);
-  popup.SetPopupParent(&owner);
-  popup.SetBounds(10, 10, 100, 50);
-  popup.Show();
-  EXPECT_EQ(popup.windowType(), Qt::Tool);
-  EXPECT_TRUE(popup.windowFlags().testFlag(Qt::FramelessWindowHint));
-  ASSERT_NE(popup.windowHandle(), nullptr);
-  EXPECT_EQ(popup.windowHandle()->transientParent(), owner.windowHandle());
-  popup.SetPopupParent(nullptr);
-  EXPECT_EQ(popup.windowType(), Qt::Window);
-  EXPECT_EQ(popup.windowHandle()->transientParent(), nullptr);
-}
-
 // The window manager minimises and restores a window too (its taskbar, its
 // keys): the form's state follows, so its own minimise works again after.
 TEST(FormVisibilityTest, MinimisingAndRestoringFromOutsideKeepsTheStateTrue) {

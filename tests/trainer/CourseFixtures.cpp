@@ -92,9 +92,11 @@ TMessageLog::~TMessageLog() {
 }
 
 TDialogWatch::TDialogWatch() : text_(std::make_shared<std::string>()) {
+  // The dialog is a part of the main window, which the program always has on screen.
+  if (Application->MainForm) Application->MainForm->Show();
   QTimer::singleShot(0, [text = text_] {
     std::vector<TDialogForm*> dialogs;
-    for (QWidget* w : QApplication::topLevelWidgets())
+    for (QWidget* w : QApplication::allWidgets())
       if (auto* dialog = qobject_cast<TDialogForm*>(w); dialog && dialog->isVisible())
         dialogs.push_back(dialog);
     // A modal loop left running would hang the test instead of failing it.

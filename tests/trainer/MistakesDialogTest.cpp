@@ -1,6 +1,7 @@
 // The mistakes dialog and its fading overlay: the face rule, the fade steps,
-// the modal showing closed by a real click, dragging, the fallbacks and a
-// screenshot of the dialog over the darkened screen.
+// both shown inside the main window, the modal showing closed by a real
+// click, dragging, recomposition, the fallbacks and a picture of the main
+// window with the dialog over the darkened screen.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -22,9 +23,16 @@ namespace {
 template <typename T>
 std::vector<T*> Windows() {
   std::vector<T*> found;
-  for (QWidget* w : QApplication::topLevelWidgets())
+  for (QWidget* w : QApplication::allWidgets())
     if (auto* t = qobject_cast<T*>(w)) found.push_back(t);
   return found;
+}
+
+// The top-level windows on show.
+int ShownWindows() {
+  int shown = 0;
+  for (QWidget* w : QApplication::topLevelWidgets()) shown += w->isVisible();
+  return shown;
 }
 
 // Runs check while the dialog is up (from inside its modal loop), then
@@ -96,7 +104,7 @@ TEST(FadeOverlay, FadesInBy32UpToHalfOpacity) {
   }
 }
 
-TEST(FadeOverlay, DarkensASnapshotOfTheMainWindowWithoutWindowOpacity) {
+TEST(FadeOverlay, DarkensTheMainWindowFromInsideIt) {
   TForm main;
   main.SetBorderStyle(bsNone);
   main.SetBounds(0, 0, 64, 48);
@@ -105,11 +113,13 @@ TEST(FadeOverlay, DarkensASnapshotOfTheMainWindowWithoutWindowOpacity) {
   Application->MainForm = &main;
   TFadeForm overlay;
   Application->MainForm = nullptr;
-  ASSERT_TRUE(overlay.CoversSnapshot());
+  overlay.Show();
+  EXPECT_FALSE(overlay.isWindow());
+  EXPECT_EQ(overlay.parentWidget(), &main);
   for (int i = 0; i < 4; ++i) overlay.Timer1Timer(overlay.Timer1);
   EXPECT_DOUBLE_EQ(overlay.windowOpacity(), 1.0);
   // Black at alpha 128 over the window's colour: c * (255 - 128) / 255.
-  const QColor shown = overlay.grab().toImage().pixelColor(10, 10);
+  const QColor shown = main.grab().toImage().pixelColor(10, 10);
   EXPECT_NEAR(shown.red(), 200 * 127 / 255, 1);
   EXPECT_NEAR(shown.green(), 100 * 127 / 255, 1);
   EXPECT_NEAR(shown.blue(), 50 * 127 / 255, 1);
@@ -124,10 +134,16 @@ TEST(FadeOverlay, CoversTheMainWindowOrTheScreen) {
   TForm main;
   main.SetBorderStyle(bsNone);
   main.SetBounds(40, 30, 800, 600);
+  main.Show();
   Application->MainForm = &main;
   TFadeForm overlay;
-  EXPECT_EQ(overlay.BoundsRect(), Bounds(40, 30, 800, 600));
   Application->MainForm = nullptr;
+  overlay.Show();
+  EXPECT_EQ(overlay.BoundsRect(), Bounds(40, 30, 800, 600));
+  EXPECT_EQ(overlay.geometry(), QRect(0, 0, 800, 600));
+  // It follows the main window's size.
+  main.SetBounds(40, 30, 900, 500);
+  EXPECT_EQ(overlay.BoundsRect(), Bounds(40, 30, 900, 500));
 }
 
 TEST(MistakesDialog, ShowsTheTextCentredOverTheOverlayAndClosesOnClick) {
@@ -139,11 +155,17 @@ TEST(MistakesDialog, ShowsTheTextCentredOverTheOverlayAndClosesOnClick) {
     EXPECT_EQ(dialog.lText->Caption(), "Количество ошибок: 0"_cp);
     EXPECT_EQ(dialog.lText->Left(), 6);
     EXPECT_EQ(dialog.BoundsRect(), Bounds((1024 - 183) / 2, (768 - 139) / 2, 183, 139));
-    EXPECT_TRUE(dialog.isModal());
+    EXPECT_TRUE(dialog.Modal());
     const auto overlays = Windows<TFadeForm>();
     ASSERT_EQ(overlays.size(), 1u);
     EXPECT_TRUE(overlays.front()->isVisible());
     EXPECT_EQ(overlays.front()->BoundsRect(), screen.Host().BoundsRect());
+    // Both inside the main window, the dialog over the overlay: no window of their own.
+    EXPECT_EQ(dialog.parentWidget(), &screen.Host());
+    EXPECT_EQ(overlays.front()->parentWidget(), &screen.Host());
+    EXPECT_EQ(screen.Host().childAt(dialog.Left() + 91, dialog.Top() + 60), dialog.lText);
+    EXPECT_EQ(screen.Host().childAt(5, 5), overlays.front());
+    EXPECT_EQ(ShownWindows(), 1);
     // Composed on showing: the picture's outline is clear, its middle opaque.
     ASSERT_EQ(dialog.LayeredFace().Width(), 183);
     EXPECT_EQ(dialog.LayeredFace().Pixel(0, 0), 0u);
@@ -157,6 +179,7 @@ TEST(MistakesDialog, ShowsTheTextCentredOverTheOverlayAndClosesOnClick) {
 
 TEST(MistakesDialog, FaceShowsTheTextInRedWhereTheMaskIsOpaque) {
   TWorkScreen screen(1024, 768);
+  screen.Host().Show();
   TDialogForm dialog(nullptr);
   dialog.SetText("Количество ошибок: 3"_cp);
   dialog.Show();
@@ -174,20 +197,29 @@ TEST(MistakesDialog, FaceShowsTheTextInRedWhereTheMaskIsOpaque) {
   EXPECT_EQ(layered.Pixel(90, 100), PremultiplyPixel(face.Pixel(90, 100), 255, 255));
 }
 
-TEST(MistakesDialog, RecompositionIsAOneShot) {
+TEST(MistakesDialog, RecomposedOnceAfterAPaint) {
   TWorkScreen screen(1024, 768);
+  screen.Host().Show();
   TDialogForm dialog(nullptr);
   dialog.Show();
   dialog.SetText("Количество ошибок: 7"_cp);
   EXPECT_TRUE(dialog.Timer1->Enabled());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.Timer1->Enabled(); }, 10000));
-  // The composed face now carries the new text.
-  EXPECT_EQ(dialog.LayeredFace().Image(),
-            ComposeLayeredFace(dialog.PaintFace(), dialog.MsgBoxImage.get()).Image());
+  const auto settled = [&] {
+    return !dialog.Timer1->Enabled() &&
+           dialog.LayeredFace().Image() ==
+               ComposeLayeredFace(dialog.PaintFace(), dialog.MsgBoxImage.get()).Image();
+  };
+  EXPECT_TRUE(QTest::qWaitFor(settled, 10000));
+  // A text changed behind the dialog's back repaints it, and the paint brings
+  // the face up to date; then the timer rests.
+  const QImage before = dialog.LayeredFace().Image();
+  dialog.lText->SetCaption("Количество ошибок: 12"_cp);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return settled() && dialog.LayeredFace().Image() != before; }, 10000));
 }
 
-TEST(MistakesDialog, DraggedByItsTextOrPicture) {
+TEST(MistakesDialog, DraggedByItsTextOrPictureInsideTheMainWindow) {
   TWorkScreen screen(1024, 768);
+  screen.Host().Show();
   TDialogForm dialog(nullptr);
   dialog.Show();
   const TPoint start = Point(dialog.Left(), dialog.Top());
@@ -202,6 +234,11 @@ TEST(MistakesDialog, DraggedByItsTextOrPicture) {
   // After the release a move drags nothing.
   QTest::mouseMove(dialog.Image1, QPoint(10, 10));
   EXPECT_EQ(Point(dialog.Left(), dialog.Top()), Point(start.X + 20, start.Y + 15));
+  // Dragged far out, the point held stays in the main window's last pixel.
+  QTest::mousePress(dialog.Image1, Qt::LeftButton, Qt::NoModifier, QPoint(30, 40));
+  QTest::mouseMove(dialog.Image1, QPoint(3000, 2000));
+  QTest::mouseRelease(dialog.Image1, Qt::LeftButton, Qt::NoModifier, QPoint(3000, 2000));
+  EXPECT_EQ(Point(dialog.Left(), dialog.Top()), Point(1023 - 30, 767 - 40));
 }
 
 TEST(MistakesDialog, MissingPictureIsReportedAndTheFaceIsOpaque) {
@@ -212,6 +249,7 @@ TEST(MistakesDialog, MissingPictureIsReportedAndTheFaceIsOpaque) {
   ASSERT_EQ(recorder.messages.size(), 1u);
   EXPECT_NE(recorder.messages.front().find("MsgBox.png"), std::string::npos);
   EXPECT_EQ(dialog.MsgBoxImage, nullptr);
+  screen.Host().Show();
   dialog.Show();
   EXPECT_EQ(dialog.LayeredFace().Pixel(0, 0) >> 24, 255u);
   EXPECT_EQ(dialog.LayeredFace().Pixel(182, 138) >> 24, 255u);
@@ -223,6 +261,7 @@ TEST(MistakesDialog, BrokenPictureAlsoFallsBackToAnOpaqueFace) {
   TPictureAside aside("MsgBox.png", true);
   TDialogForm dialog(nullptr);
   EXPECT_EQ(recorder.messages.size(), 1u);
+  screen.Host().Show();
   dialog.Show();
   EXPECT_EQ(dialog.LayeredFace().Pixel(0, 0) >> 24, 255u);
 }
@@ -241,26 +280,36 @@ TEST(MistakesDialogRender, DialogOverTheDarkenedScreen) {
   f.ComposeBackground();
   f.lCurrent->SetCaption("Раздел: Подраздел. Упражнение №1 из 1. (Go.cml)"_cp);
   screen.Host().Show();
-  TBitmap shot = Grab(f);
+  const QImage before = screen.Host().grab().toImage();
+  QImage shot;
+  TRect box;
   WhileDialogShows([&](TDialogForm& dialog) {
     const auto overlays = Windows<TFadeForm>();
     ASSERT_EQ(overlays.size(), 1u);
-    // Let the overlay fade in fully (its timer may run late on a busy
-    // machine), then lay both windows over the screen as the window system
-    // would: black at the overlay's opacity, then the dialog's premultiplied face.
+    // Let the overlay fade in fully (its timer may run late on a busy machine).
     EXPECT_TRUE(QTest::qWaitFor([&] { return overlays.front()->AlphaBlendValue() == 128; }, 10000));
-    const int darkness = overlays.front()->AlphaBlendValue();
-    TBitmap black(shot.Width(), shot.Height());
-    for (int y = 0; y < black.Height(); ++y)
-      for (int x = 0; x < black.Width(); ++x) black.SetPixel(x, y, std::uint32_t(darkness) << 24);
-    AlphaBlend(shot, Bounds(0, 0, shot.Width(), shot.Height()), black,
-               Bounds(0, 0, shot.Width(), shot.Height()));
-    const TBitmap& face = dialog.LayeredFace();
-    AlphaBlend(shot, Bounds(dialog.Left(), dialog.Top(), face.Width(), face.Height()), face,
-               Bounds(0, 0, face.Width(), face.Height()));
+    box = dialog.BoundsRect();
+    shot = screen.Host().grab().toImage();
   });
   ShowMistakes("Количество ошибок: 3"_cp);
-  SaveRender(shot.OpaqueImage(), "mistakes_dialog.png");
-  // The screen outside the dialog is darkened to about half.
-  EXPECT_LT(Channel(shot.Pixel(5, 400), 8), 140);
+  ASSERT_FALSE(shot.isNull());
+  SaveRender(shot, "mistakes_dialog.png");
+  // Outside the dialog the main window shows darkened to half: c * 127 / 255.
+  for (const QPoint p : {QPoint(5, 400), QPoint(1018, 760), QPoint(box.Left - 6, box.Top)}) {
+    const QColor was = before.pixelColor(p), is = shot.pixelColor(p);
+    EXPECT_NEAR(is.green(), was.green() * 127 / 255, 1) << p.x() << "," << p.y();
+  }
+  // The dialog's corner lies outside its outline: the darkened screen shows there.
+  EXPECT_NEAR(shot.pixelColor(box.Left, box.Top).green(),
+              before.pixelColor(box.Left, box.Top).green() * 127 / 255, 1);
+  // Its middle is the face, opaque, and "Закрыть" is red on it.
+  int red = 0;
+  for (int y = box.Top + 112; y < box.Top + 136; ++y)
+    for (int x = box.Left + 8; x < box.Left + 175; ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      red += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+    }
+  EXPECT_GT(red, 30) << "no red \"Закрыть\" on the dialog";
+  // After "Закрыть" the screen is as before.
+  EXPECT_EQ(screen.Host().grab().toImage(), before);
 }

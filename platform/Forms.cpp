@@ -270,7 +270,16 @@ TModalResult TForm::ShowModal() {
   modalLoop_ = nullptr;
   Hide();
   if (!host_) setWindowModality(Qt::NonModal);
+  ShowHostFocus();
   return modalResult_;
+}
+
+// A dialog inside the host never takes the focus from it, so no focus event
+// tells the control that keeps it that it is in use again: it may have been
+// scrolled out of sight meanwhile, and the keys that follow go to it.
+void TForm::ShowHostFocus() {
+  if (!host_) return;
+  if (auto* control = qobject_cast<TControl*>(host_->focusWidget())) control->ShowInView();
 }
 
 void TForm::SetModalResult(TModalResult result) {

@@ -88,6 +88,7 @@ class TForm : public TWinControl {
   QPoint BoundsOrigin() const override;
 
  private:
+  void ShowHostFocus();
   // The window manager's frame while the window is decorated, else none.
   QMargins Frame() const;
   // Where the host's client area lies on the screen; (0, 0) without a host.

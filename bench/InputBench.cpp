@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -166,20 +167,26 @@ void ReadSettings(benchmark::State& state, bool oneLine) {
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
 }
 
-void RegisterAll() {
+void Sizes(benchmark::internal::Benchmark* b, bool quick) {
+  if (quick) {
+    b->Arg(1)->Iterations(1);
+  } else {
+    for (int scale : kScales) b->Arg(scale);
+  }
+  b->Unit(benchmark::kMillisecond);
+}
+
+// With --quick each case runs once at 1x.
+void RegisterAll(bool quick) {
   for (const TShape& shape : kShapes) {
     auto* b = benchmark::RegisterBenchmark((std::string("document/") + shape.Name).c_str(),
                                            [&shape](benchmark::State& s) { BuildDocument(s, shape); });
-    for (int scale : kScales) b->Arg(scale);
-    b->Unit(benchmark::kMillisecond);
+    Sizes(b, quick);
   }
   auto* contents = benchmark::RegisterBenchmark("contents.txt/lines", ReadContents);
   auto* rows = benchmark::RegisterBenchmark("Settings.ini/rows", [](benchmark::State& s) { ReadSettings(s, false); });
   auto* line = benchmark::RegisterBenchmark("Settings.ini/one line", [](benchmark::State& s) { ReadSettings(s, true); });
-  for (auto* b : {contents, rows, line}) {
-    for (int scale : kScales) b->Arg(scale);
-    b->Unit(benchmark::kMillisecond);
-  }
+  for (auto* b : {contents, rows, line}) Sizes(b, quick);
 }
 
 }  // namespace
@@ -193,9 +200,17 @@ int main(int argc, char** argv) {
   QDir::setCurrent(QUILLON_TREE);
   InitExerciseTags();
   ImagesFolder = std::string(QUILLON_TREE) + "/imgs/";
-  RegisterAll();
+  // --quick is ours; the library's own flags go on to it.
+  bool quick = false;
+  for (int i = 1; i < argc && !quick; ++i) {
+    quick = std::string(argv[i]) == "--quick";
+    if (quick) std::copy(argv + i + 1, argv + argc + 1, argv + i);
+  }
+  if (quick) --argc;
+  RegisterAll(quick);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  // A case that failed (an error, or no run at all) fails the bench.
+  if (benchmark::RunSpecifiedBenchmarks() == 0) return 1;
   benchmark::Shutdown();
   Application->Shutdown();
   return 0;

@@ -13,7 +13,9 @@
 // Runs on the platform the environment names (offscreen unless told; `make
 // bench` runs it on an X server, Xvfb, where there is one) and says which;
 // under X a step is timed until the X server has carried out what it drew.
-// Usage: viewer_bench [--rounds N] [file.pdf|file.djvu ...]
+// Usage: viewer_bench [--rounds N] [--quick] [file.pdf|file.djvu ...];
+// --quick renders each page of the first two once and exits non-zero when
+// a step failed.
 #include <libdjvu/ddjvuapi.h>
 #include <poppler-qt6.h>
 #include <sys/resource.h>
@@ -21,6 +23,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QWindow>
 #include <algorithm>
@@ -51,6 +54,14 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Steps that failed: a bench whose figures are not all valid fails.
+int failures = 0;
+
+void Fail(const char* format, auto... values) {
+  std::printf(format, values...);
+  ++failures;
+}
 
 double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -115,7 +126,7 @@ class TPopplerRenderer : public TLibraryRenderer {
     const QSizeF points = pages_[std::size_t(page - 1)]->pageSizeF();
     const QImage image =
         pages_[std::size_t(page - 1)]->renderToImage(72.0 * w / points.width(), 72.0 * h / points.height());
-    if (image.isNull()) std::fprintf(stderr, "poppler rendered nothing\n");
+    if (image.isNull()) Fail("poppler rendered nothing\n");
   }
 
  private:
@@ -123,9 +134,21 @@ class TPopplerRenderer : public TLibraryRenderer {
   std::vector<std::unique_ptr<Poppler::Page>> pages_;
 };
 
+// The whole file, as the plug-in reads it before it decodes.
+QByteArray ReadWhole(const std::string& file) {
+  QFile in(QString::fromStdString(file));
+  if (!in.open(QIODevice::ReadOnly)) Fail("%s cannot be read\n", file.c_str());
+  return in.readAll();
+}
+
+std::string Folder(const std::string& file) {
+  const std::size_t slash = file.rfind('/');
+  return slash == std::string::npos ? "./" : file.substr(0, slash + 1);
+}
+
 class TDjvuRenderer : public TLibraryRenderer {
  public:
-  explicit TDjvuRenderer(const std::string& file) : session_(QString::fromStdString(file)) {
+  explicit TDjvuRenderer(const std::string& file) : session_(ReadWhole(file), Folder(file)) {
     unsigned int masks[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000};
     format_ = ddjvu_format_create(DDJVU_FORMAT_RGBMASK32, 4, masks);
     ddjvu_format_set_row_order(format_, 1);
@@ -249,14 +272,14 @@ void RowLoops(int rounds) {
 }
 
 // Every page of file at both resolutions, the ways alternated round by round.
-void RenderPages(const std::string& file, int rounds) {
+void RenderPages(const std::string& file, int rounds, int maxPages) {
   TPluginDocument* document = FileManager->Open(file);
   if (!document) {
-    std::printf("%s: no plug-in opens it\n", file.c_str());
+    Fail("%s: no plug-in opens it\n", file.c_str());
     return;
   }
   document->AddRef();
-  const int pages = std::min(document->PageCount(), 8);
+  const int pages = std::min(document->PageCount(), maxPages);
   auto library = LibraryRenderer(file);
   {
     TExportRenderer exports(*document, pages);
@@ -274,10 +297,10 @@ void RenderPages(const std::string& file, int rounds) {
           times["library"].push_back(MsSince(start));
           for (const auto& [code, name] : kFormats) {
             start = Clock::now();
-            if (!exports.Render(page, code, w, h)) std::printf("  export %s failed\n", name);
+            if (!exports.Render(page, code, w, h)) Fail("  export %s failed\n", name);
             times[std::string("export ") + name].push_back(MsSince(start));
           }
-          if (!view.Show(page, w, h)) std::printf("  the view does not show page %d\n", page);
+          if (!view.Show(page, w, h)) Fail("  the view does not show page %d\n", page);
           start = Clock::now();
           view.Render();
           times["view"].push_back(MsSince(start));
@@ -372,6 +395,7 @@ void ZoomAndPan(const std::string& file) {
 void FirstPage(const std::string& file, Clock::time_point start) {
   const TFittedViewer window(file);
   const bool shown = WaitUntilOnScreen(*window.viewer->View());
+  if (!shown) ++failures;
   std::printf("first page on screen, %s: %.1f ms from start, RSS %.1f MiB%s\n",
               QFileInfo(file.c_str()).fileName().toUtf8().constData(), MsSince(start), RssMiB(),
               shown ? "" : " (the screen never showed it: not valid)");
@@ -387,6 +411,7 @@ void RunChild(const char* self, const char* mode, const std::string& file) {
   }
   int status = 0;
   waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("%s %s failed\n", mode, file.c_str());
 }
 
 }  // namespace
@@ -398,14 +423,19 @@ int main(int argc, char** argv) {
   std::vector<std::string> files;
   std::string mode;
   int rounds = 5;
+  int maxPages = 8;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--zoom" || arg == "--first")
+    if (arg == "--zoom" || arg == "--first") {
       mode = arg;
-    else if (arg == "--rounds" && i + 1 < argc)
+    } else if (arg == "--quick") {
+      rounds = 1;
+      maxPages = 2;
+    } else if (arg == "--rounds" && i + 1 < argc) {
       rounds = std::max(1, std::atoi(argv[++i]));
-    else
+    } else {
       files.push_back(arg);
+    }
   }
   if (files.empty()) files = {FOLIOSCOPE_TREE "/sample.pdf", FOLIOSCOPE_TREE "/sample.djvu"};
   StartPluginLayer(FOLIOSCOPE_TREE "/Plugins/");
@@ -416,10 +446,10 @@ int main(int argc, char** argv) {
   } else {
     std::printf("viewer_bench on %s\n", qPrintable(PlatformDescription()));
     RowLoops(rounds);
-    for (const std::string& file : files) RenderPages(file, rounds);
+    for (const std::string& file : files) RenderPages(file, rounds, maxPages);
     for (const std::string& file : files) RunChild(argv[0], "--first", file);
     for (const std::string& file : files) RunChild(argv[0], "--zoom", file);
   }
   StopPluginLayer();
-  return 0;
+  return failures == 0 ? 0 : 1;
 }

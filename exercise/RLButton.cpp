@@ -2,7 +2,6 @@
 
 #include <QPointer>
 
-#include "exercise/RLMemory.h"
 #include "exercise/TextTokens.h"
 #include "platform/Canvas.h"
 #include "widgets/AlphaBitmap.h"
@@ -74,9 +73,9 @@ void TRLButton::Click() {
   TRLControl::Click();
   // The handler may have freed the button or taken it elsewhere.
   if (!self) return;
-  auto* memory = qobject_cast<TRLMemory*>(Parent());
-  if (!memory) return;
-  memory->Submit();
+  auto* host = dynamic_cast<TRLButtonHost*>(Parent());
+  if (!host) return;
+  host->ButtonPressed();
   if (self) Hide();
 }
 

@@ -10,6 +10,16 @@
 
 #include "exercise/RLControl.h"
 
+// A container that acts when a button standing in it is pressed (the
+// memory passage's submit); the button hides once the container has acted.
+class TRLButtonHost {
+ public:
+  virtual void ButtonPressed() = 0;
+
+ protected:
+  ~TRLButtonHost() = default;
+};
+
 class TRLButton : public TRLControl {
   Q_OBJECT
 
@@ -47,8 +57,8 @@ class TRLButton : public TRLControl {
   void DrawFrame(TCanvas& canvas, int frame) const;
   void SetState(std::uint8_t state);
 
-  // OnClick first; a button standing in a memory passage then runs the
-  // passage's submit and hides itself.
+  // OnClick first; a button standing in a TRLButtonHost then lets it act
+  // and hides itself.
   void Click() override;
   // Return and Space press a focused button, so it works without a mouse.
   void KeyDown(unsigned short& key, TShiftState shift) override;

@@ -26,8 +26,8 @@ struct TMargins {
 // A margins file holds four numbers of a few digits.
 constexpr std::size_t kMaxMarginsBytes = 4 << 10;
 
-TMargins ReadMargins(const std::string& path) {
-  std::istringstream in(ReadTextFile(path, kMaxMarginsBytes));
+TMargins ReadMargins(const std::string& path, TFileStamps& files) {
+  std::istringstream in(files.Read(path, kMaxMarginsBytes));
   TMargins m;
   if (!(in >> m.Left >> m.Right >> m.Top >> m.Bottom) || m.Left < 0 || m.Right < 0 || m.Top < 0 ||
       m.Bottom < 0)
@@ -41,22 +41,17 @@ struct TSkinFile {
   TMargins Margins;
 };
 
-// Reads a skin, noting each of its two files before reading it, and a skin
-// missing from the current folder as missing: put there later, it wins.
+// Reads a skin's two files, and notes a skin missing from the current folder
+// as missing: put there later, it wins.
 TSkinFile ReadSkinFile(const std::string& fileName, TFileStamps& files) {
   std::string path = fileName;
-  if (!FileExists(path)) {
-    files.Add(NativePath(path));
-    path = ImagesFolder + fileName;
-  }
+  if (!files.Exists(path)) path = ImagesFolder + fileName;
   if (!FileExists(path)) throw Exception(Format("File not found: %s", fileName));
-  files.Add(NativePath(path));
   TSkinFile skin;
-  skin.Bitmap.LoadFromFile(path);
+  skin.Bitmap = DecodeBmp(files.Read(path, kMaxPictureFileBytes), path);
   const std::string marginsPath = ChangeFileExt(path, ".txt");
   if (!FileExists(marginsPath)) throw Exception(Format("File not found: %s", marginsPath));
-  files.Add(NativePath(marginsPath));
-  const TMargins m = ReadMargins(marginsPath);
+  const TMargins m = ReadMargins(marginsPath, files);
   // A margin cuts the picture, which has at most kMaxPictureSide pixels a
   // side: a larger one is of no use, and values near the top of the int range
   // would overflow the sizes made from them.

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <string>
 
+#include "exercise/RLButton.h"
 #include "exercise/RLLabel.h"
 #include "exercise/RLWordCorrector.h"
 
@@ -41,7 +42,7 @@ class TRLMemoryLabel : public TRLLabel {
   void PlaceAnswerEdit();
 };
 
-class TRLMemory : public TRLWordCorrector {
+class TRLMemory : public TRLWordCorrector, public TRLButtonHost {
   Q_OBJECT
 
  public:
@@ -58,6 +59,8 @@ class TRLMemory : public TRLWordCorrector {
   // The button's action: every word to memorise gives way to its field, the
   // passage flows again around the fields, and the first field takes the focus.
   void Submit();
+  // The passage's button runs the submit.
+  void ButtonPressed() override { Submit(); }
   // Also keeps the fields whole: their guide reaches below their words' line.
   void Arrange() override;
 

@@ -177,12 +177,11 @@ void TRLParser::Arrange() {
         control->LineNo = state.LineNo;
         continue;
       }
-      // A blank never starts a line, nor stands at the end of one it does not fit on.
+      // A blank never starts a line, nor stands at the end of one it does not
+      // fit on: there it is hidden, and shown again once it falls inside a line.
       if (IsLoneBlank(*label) && state.X + label->Width() > Width() && !state.Line.empty()) FinishLine(state);
-      if (IsLoneBlank(*label) && state.Line.empty()) {
-        control->LayoutX = control->LayoutY = -1000;
-        continue;
-      }
+      if (IsLoneBlank(*label) && control->Visible() == state.Line.empty()) control->SetVisible(!state.Line.empty());
+      if (IsLoneBlank(*label) && state.Line.empty()) continue;
     }
     Place(state, *control);
   }

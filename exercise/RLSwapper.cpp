@@ -9,13 +9,6 @@
 #include "widgets/ImageScrollBar.h"
 #include "widgets/ImageScrollBox.h"
 
-namespace {
-
-// Where a hidden section waits, off the swapper's face.
-constexpr int OffSide = -1000;
-
-}  // namespace
-
 TRLSwapper::TRLSwapper(QObject* owner) : TRLControl(owner) {
   // A container counts only what its sections hold.
   MaxScore = 0;
@@ -56,7 +49,6 @@ void TRLSwapper::CreateButton() {
 
 void TRLSwapper::ShowFirst() {
   second_->Hide();
-  second_->SetBounds(OffSide, OffSide, second_->Width(), second_->Height());
   first_->SetBounds(0, 0, first_->Width(), first_->Height());
   first_->Show();
   button_->SetBounds(0, first_->Height(), button_->Width(), button_->Height());
@@ -66,7 +58,6 @@ void TRLSwapper::ShowFirst() {
 void TRLSwapper::Swap() {
   button_->Hide();
   first_->Hide();
-  first_->SetBounds(OffSide, OffSide, first_->Width(), first_->Height());
   second_->SetBounds(0, 0, second_->Width(), second_->Height());
   second_->Show();
   ScrollPageToTop();

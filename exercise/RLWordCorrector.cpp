@@ -333,12 +333,11 @@ void TRLWordCorrector::Arrange() {
       word->FitToText();
     }
     if (IsLoneBlank(*control)) {
-      // A blank never starts a line, nor stands at the end of one it does not fit on.
+      // A blank never starts a line, nor stands at the end of one it does not
+      // fit on: there it is hidden, and shown again once it falls inside a line.
       if (state.X + control->Width() > Width() && !state.Line.empty()) FinishLine(state);
-      if (state.Line.empty()) {
-        control->SetBounds(-1000, -1000, control->Width(), control->Height());
-        continue;
-      }
+      if (control->Visible() == state.Line.empty()) control->SetVisible(!state.Line.empty());
+      if (state.Line.empty()) continue;
     }
     if (state.X + control->Width() > Width()) WrapBefore(state, *control);
     AppendToLine(state, *control);

@@ -11,7 +11,6 @@
 #include "platform/BitmapMemory.h"
 #include "platform/Canvas.h"
 #include "platform/DebugChecks.h"
-#include "platform/ImageFiles.h"
 #include "platform/StrUtils.h"
 
 namespace {
@@ -331,15 +330,4 @@ TRect TBitmap::PictureRect() const {
 TCanvas& TBitmap::Canvas() {
   if (!canvas_) canvas_ = std::make_unique<TCanvas>(*this);
   return *canvas_;
-}
-
-void TBitmap::LoadFromFile(const std::string& fileName) {
-  *this = LoadBmp(fileName);
-}
-
-void TBitmap::SaveToFile(const std::string& fileName) const {
-  SaveBmp(fileName, *this, 24);
-}
-void TBitmap::SaveToFile32(const std::string& fileName) const {
-  SaveBmp(fileName, *this, 32);
 }

@@ -95,12 +95,6 @@ class TBitmap {
   TCanvas& Canvas();
 
   void Assign(const TBitmap& other);
-  // Windows bitmap files (see LoadBmp); throw Exception with a clear message.
-  // SaveToFile writes 24 bits and drops the alpha byte; SaveToFile32 writes
-  // 32 bits and keeps the fourth byte exactly.
-  void LoadFromFile(const std::string& fileName);
-  void SaveToFile(const std::string& fileName) const;
-  void SaveToFile32(const std::string& fileName) const;
 
  private:
   QImage image_;

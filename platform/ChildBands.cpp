@@ -16,7 +16,6 @@ TChildBands::~TChildBands() {
   std::erase(unsorted_, this);
   // The parent frees its children before this goes, so the bands are empty.
   for (auto& [index, band] : bands_) delete band.Widget;
-  for (TBand& band : asides_) delete band.Widget;
 }
 
 bool TChildBands::Banded(const TControl& child) {
@@ -26,15 +25,11 @@ bool TChildBands::Banded(const TControl& child) {
 TChildBands::TBand* TChildBands::HostOf(const QWidget& child) {
   const QWidget* host = child.parentWidget();
   if (!host || host->parentWidget() != &parent_) return nullptr;
-  for (TBand& band : asides_) {
-    if (band.Widget == host) return &band;
-  }
   const auto found = bands_.find(host->y() / kBandHeight);
   return found != bands_.end() && found->second.Widget == host ? &found->second : nullptr;
 }
 
 TChildBands::TBand& TChildBands::BandFor(const QRect& bounds) {
-  if (bounds.isEmpty() || bounds.bottom() < 0 || bounds.right() < 0) return AsideBand();
   const int index = std::max(bounds.top(), 0) / kBandHeight;
   const auto found = bands_.find(index);
   return found != bands_.end() ? found->second : NewBand(index);
@@ -56,18 +51,6 @@ TChildBands::TBand& TChildBands::NewBand(int index) {
   widget->show();
   TBand& band = bands_[index];
   band.Widget = widget;
-  return band;
-}
-
-TChildBands::TBand& TChildBands::AsideBand() {
-  for (TBand& band : asides_) {
-    if (band.Widget->children().size() < kAsideChildren) return band;
-  }
-  TBand& band = asides_.emplace_back();
-  band.Widget = new QWidget(&parent_);
-  band.Widget->setGeometry(0, 0, 0, 0);
-  band.Widget->show();
-  band.Aside = true;
   return band;
 }
 
@@ -167,7 +150,6 @@ void TChildBands::Sort() {
 }
 
 void TChildBands::NoteReach(TBand& band, const QWidget& child, bool stays) {
-  if (band.Aside) return;  // shows nothing, reaches nowhere
   const bool reaches = stays && !child.isHidden() && child.geometry().bottom() >= kBandHeight;
   const auto it = std::find(band.Reaching.begin(), band.Reaching.end(), &child);
   const bool reached = it != band.Reaching.end();

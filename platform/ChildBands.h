@@ -25,8 +25,6 @@
 //   them; between bands the higher band wins (controls of different strips
 //   rarely overlap);
 // - windowless children stay direct children of the parent, below every band;
-// - a child with nothing to show, of no size or wholly above or left of the
-//   parent (a page's blanks at line ends), waits in a band of no size;
 // - while the parent is hidden (a page being built), children stay where
 //   they are and only take their bounds (a newcomer has no Qt parent yet);
 //   they are sorted into their bands just before the parent shows, all at
@@ -38,7 +36,6 @@
 
 #include <QRect>
 #include <QWidget>
-#include <deque>
 #include <map>
 #include <vector>
 
@@ -79,7 +76,6 @@ class TChildBands {
  private:
   struct TBand {
     QWidget* Widget = nullptr;
-    bool Aside = false;  // of no size, for children with nothing to show
     // The visible children that reach below the strip: few, so a band's
     // height and mask follow from them without a walk over all its children.
     std::vector<const QWidget*> Reaching;
@@ -90,7 +86,6 @@ class TChildBands {
   void Sort();
   TBand& BandFor(const QRect& bounds);
   TBand& NewBand(int index);
-  TBand& AsideBand();
   // The band that hosts the child, or null when it is in none.
   TBand* HostOf(const QWidget& child);
   void MoveTo(TControl& child, QWidget& band);
@@ -101,10 +96,6 @@ class TChildBands {
 
   TWinControl& parent_;
   std::map<int, TBand> bands_;  // by strip index, top first
-  // Bands of no size, each holding a few children, so that Qt's search of a
-  // band's list for a child that leaves stays short.
-  std::deque<TBand> asides_;
-  static constexpr int kAsideChildren = 64;
   static int moving_;
   // The bands whose parents were given children while hidden.
   static std::vector<TChildBands*> unsorted_;

@@ -181,7 +181,10 @@ std::string TControl::StaleCanvas() {
   if (!kept || !keptValid_) return "";
   if (PaintFollowsPosition() && mapTo(window(), QPoint()) != keptOffset_) return "";
   TBitmap fresh(kept->Width(), kept->Height());
-  PaintOn(fresh);
+  {
+    const TPaintCheckDrawing checking;
+    PaintOn(fresh);
+  }
   for (int y = 0; y < fresh.Height(); ++y) {
     const std::uint32_t* shown = kept->ScanLine(y);
     const std::uint32_t* drawn = fresh.ScanLine(y);

@@ -6,6 +6,8 @@
 
 namespace {
 
+int checkDrawings = 0;
+
 TCheckFailureSink& Sink() {
   static TCheckFailureSink sink;
   return sink;
@@ -21,6 +23,18 @@ bool PaintCheckOn() {
 bool DeepBitmapCopiesOn() {
   static const bool on = qEnvironmentVariableIntValue("QUILLON_DEEP_BITMAP_COPIES") != 0;
   return on;
+}
+
+bool PaintCheckDrawing() {
+  return checkDrawings > 0;
+}
+
+TPaintCheckDrawing::TPaintCheckDrawing() {
+  ++checkDrawings;
+}
+
+TPaintCheckDrawing::~TPaintCheckDrawing() {
+  --checkDrawings;
 }
 
 void SetCheckFailureSink(TCheckFailureSink sink) {

@@ -12,6 +12,18 @@
 bool PaintCheckOn();
 bool DeepBitmapCopiesOn();
 
+// True while the paint check draws a control afresh to compare it with its
+// kept canvas: a test that counts a control's drawings leaves these out.
+bool PaintCheckDrawing();
+// Marks the paint check's drawing for as long as it lives.
+class TPaintCheckDrawing {
+ public:
+  TPaintCheckDrawing();
+  ~TPaintCheckDrawing();
+  TPaintCheckDrawing(const TPaintCheckDrawing&) = delete;
+  TPaintCheckDrawing& operator=(const TPaintCheckDrawing&) = delete;
+};
+
 // Where a failed check goes. By default a line on standard error and the end
 // of the program, so that the end-to-end test that runs it fails; a test
 // program fails the running test instead. Null restores the default.

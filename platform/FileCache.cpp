@@ -1,7 +1,19 @@
 #include "platform/FileCache.h"
 
-void TFileStamps::Add(const std::string& nativePath) {
-  files_.emplace_back(nativePath, NativeFileStamp(nativePath));
+std::string TFileStamps::Read(const std::string& path, std::size_t maxBytes) {
+  Note(path);
+  return ReadTextFile(path, maxBytes);
+}
+
+bool TFileStamps::Exists(const std::string& path) {
+  if (FileExists(path)) return true;
+  Note(path);
+  return false;
+}
+
+void TFileStamps::Note(const std::string& path) {
+  const std::string native = NativePath(path);
+  files_.emplace_back(native, NativeFileStamp(native));
 }
 
 bool TFileStamps::Current() const {

@@ -1,8 +1,9 @@
 #pragma once
 // TFileCache: values read from files, kept by the rule of TLruCache and read
-// again once one of their files has changed. A file's stamp is taken before
-// the file is read, so a file replaced while it is read counts as changed at
-// the next look-up instead of leaving the old contents kept for good.
+// again once one of their files has changed. A reader gets a file's bytes
+// only through TFileStamps, which takes the file's stamp before it reads it,
+// so a file replaced while it is read counts as changed at the next look-up
+// instead of leaving the old contents kept for good.
 
 #include <cstddef>
 #include <optional>
@@ -16,13 +17,18 @@
 // The files a value was read from, each with its stamp from just before it was read.
 class TFileStamps {
  public:
-  // Notes a file (in the file system's spelling) with its stamp now: call it
-  // before reading the file. A missing file is noted as missing.
-  void Add(const std::string& nativePath);
+  // The file's bytes as ReadTextFile gives them (path as the program spells
+  // it, at most maxBytes), its stamp taken first.
+  std::string Read(const std::string& path, std::size_t maxBytes);
+  // Whether a regular file is at path; one that is not is noted as missing,
+  // so that it counts as a change once it appears.
+  bool Exists(const std::string& path);
   // True while every noted file still has its noted stamp.
   bool Current() const;
 
  private:
+  void Note(const std::string& path);
+
   std::vector<std::pair<std::string, std::optional<TFileStamp>>> files_;
 };
 
@@ -33,8 +39,8 @@ class TFileCache {
   explicit TFileCache(std::size_t budget) : entries_(budget) {}
 
   // The value kept under key while its files are unchanged; else the value of
-  // read(TFileStamps&), which notes each file in the stamps before it reads
-  // it. When read throws, the cache keeps what it had.
+  // read(TFileStamps&), which reads its files through the stamps. When read
+  // throws, the cache keeps what it had.
   template <typename TRead>
   const TValue& Get(const TKey& key, TRead read) {
     if (const TEntry* kept = entries_.Find(key); kept && kept->Files.Current()) return kept->Value;

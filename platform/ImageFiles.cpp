@@ -33,7 +33,7 @@ constexpr std::int64_t kMaxPixels = kMaxSquare * kMaxSquare;
 // allowed takes 64 MB as 32-bit pixels, which no file holding it needs to
 // exceed by more than its headers and chunks (libpng keeps those under 1 MB
 // each, below); the trainer's own pictures take a few hundred KB at most.
-constexpr std::size_t kMaxPictureFileBytes = std::size_t(kMaxPixels) * 4 + (std::size_t(1) << 20);
+static_assert(kMaxPictureFileBytes == std::size_t(kMaxPixels) * 4 + (std::size_t(1) << 20));
 // libjpeg's memory for one picture: the coefficients of a progressive
 // picture of the largest size take about 130 MB (4 colour channels).
 constexpr long kMaxJpegMemory = 256L << 20;
@@ -237,7 +237,10 @@ std::string EncodeBmp(const TBitmap& bitmap, int bits) {
 }  // namespace
 
 TBitmap LoadBmp(const std::string& fileName) {
-  const std::string bytes = ReadTextFile(fileName, kMaxPictureFileBytes);
+  return DecodeBmp(ReadTextFile(fileName, kMaxPictureFileBytes), fileName);
+}
+
+TBitmap DecodeBmp(const std::string& bytes, const std::string& fileName) {
   const TBmpBytes in(bytes, fileName);
   const TBmpLayout layout = ReadBmpLayout(in);
   TBitmap bitmap(layout.Width, layout.Height);

@@ -5,6 +5,7 @@
 // a side or 4096 x 4096 pixels in all are refused before any pixel is read,
 // and so is a JPEG whose data is damaged or cut short.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,11 +14,15 @@
 
 // The largest side of a picture that is loaded (see ImageFiles.cpp for why).
 constexpr int kMaxPictureSide = 8192;
+// The largest picture file read: 4096 x 4096 pixels of 4 bytes and 1 MB of headers.
+constexpr std::size_t kMaxPictureFileBytes = (std::size_t(4096) * 4096) * 4 + (std::size_t(1) << 20);
 
 // Windows bitmap files: 1-, 4-, 8-, 24- and 32-bit BI_RGB (32-bit also with
 // the plain B,G,R,A bit fields), rows either way up, all three header versions.
 // The fourth byte of 32-bit pixels is kept exactly; other depths get alpha 255.
 TBitmap LoadBmp(const std::string& fileName);
+// A Windows bitmap file's bytes, read already; fileName names it in errors.
+TBitmap DecodeBmp(const std::string& bytes, const std::string& fileName);
 // Writes a bottom-up BI_RGB file of 24 bits (alpha dropped) or 32 bits (alpha kept).
 void SaveBmp(const std::string& fileName, const TBitmap& bitmap, int bitsPerPixel);
 

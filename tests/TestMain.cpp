@@ -12,13 +12,11 @@
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-#ifdef QUILLON_TEST_CHECKS
-  // "NAME=1,NAME=1": the checks this program runs under, unless the caller chose.
+  // "NAME=1,NAME=1": the checks every test program runs under, unless the caller chose.
   for (const QString& check : QString(QUILLON_TEST_CHECKS).split(',')) {
     const QStringList pair = check.split('=');
     setenv(pair[0].toUtf8().constData(), pair.value(1).toUtf8().constData(), 0);
   }
-#endif
   Application->Initialize(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   // A failed check fails the test that was running, and the others go on.

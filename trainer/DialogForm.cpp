@@ -8,6 +8,7 @@
 #include "platform/Application.h"
 #include "platform/Cp1251.h"
 #include "platform/FileSystem.h"
+#include "platform/ImageFiles.h"
 #include "platform/Screen.h"
 #include "platform/StateReport.h"
 #include "platform/StrUtils.h"
@@ -82,7 +83,7 @@ void TDialogForm::CreateControls() {
   Image1->SetParent(this);
   Image1->SetAlign(alClient);
   // Without its face the dialog shows its texts on its plain colour.
-  if (FileExists(kFaceFile)) Image1->Picture().LoadFromFile(kFaceFile);
+  if (FileExists(kFaceFile)) Image1->Picture() = LoadBmp(kFaceFile);
   lText = MakeCentredLabel(this, Bounds(7, 7, 171, 74), "Вы совершили n ошибок"_cp);
   // 24 rows, not 19: the font's cell is 24 high and would lose the descender of "р".
   Label1 = MakeCentredLabel(this, Bounds(8, 112, 167, 24), "Закрыть"_cp);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/StrUtils.h"
+#include "viewer/Plugin/FileManager.h"
 #include "viewer/Plugin/PluginGlobals.h"
 
 int ZoomInStep(int zoom) {
@@ -29,7 +30,7 @@ TPluginDocsViewer::TPluginDocsViewer(TWinControl* parent, QObject* owner) : TScr
   view_->OnLinkExecute = [this](TObject* sender, TPluginLinkInfo* info) { DoLinkExecute(sender, info); };
   view_->SetBounds(0, 0, 100, 100);
   view_->SetParent(this);
-  view_->PluginsPath = PluginsFolder;
+  if (FileManager) view_->PluginsPath = FileManager->PluginsFolder();
   view_->SetZoom(100);
 }
 

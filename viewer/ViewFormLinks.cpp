@@ -24,7 +24,7 @@ std::string BareName(const std::string& path) {
 }
 
 bool IsSupportedExtension(const std::string& ext) {
-  return SupportedExtensions && !ext.empty() && SupportedExtensions->IndexOf(ext) >= 0;
+  return FileManager && !ext.empty() && FileManager->SupportedExtensions().IndexOf(ext) >= 0;
 }
 
 }  // namespace

@@ -46,5 +46,5 @@ void SaveAlphaMask(const TBitmap& bitmap, const std::string& fileName) {
     std::uint32_t* out = mask.ScanLine(y);
     for (int x = 0; x < bitmap.Width(); ++x) out[x] = (in[x] >> 24) * 0x010101u;
   }
-  mask.SaveToFile32(fileName);
+  SaveBmp(fileName, mask, 32);
 }

@@ -16,7 +16,7 @@ TBitmap LoadPicture(const std::string& fileName, const std::string& ext) {
   if (ext == ".jpg") return LoadJpeg(fileName);
   if (ext == ".bmp") {
     TBitmap bitmap;
-    bitmap.LoadFromFile(fileName);
+    bitmap = LoadBmp(fileName);
     return bitmap;
   }
   throw Exception(Format("Unknown file format \"%s\"", ext));
@@ -87,7 +87,7 @@ void TImageButton2::LoadSheet(const std::string& fileName) {
     Sheet = *LoadAlphaBitmap(fileName, true);
     return;
   }
-  Sheet.LoadFromFile(fileName);
+  Sheet = LoadBmp(fileName);
   // The mask is a by-product for the artists; a read-only folder must not cost the button its look.
   try {
     SaveAlphaMask(Sheet, fileName + "-alpha.bmp");

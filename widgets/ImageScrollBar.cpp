@@ -67,9 +67,9 @@ void TImageScrollBar::LoadSkin(const std::string& folder) {
                      arrow->NormalPicture.Height());
   }
   ScrollLine = LoadJpeg(path + "ScrollLine.jpg");
-  ScrollerUp.LoadFromFile(path + "ScrollerUp.bmp");
-  ScrollerDown.LoadFromFile(path + "ScrollerDown.bmp");
-  ScrollerMiddle.LoadFromFile(path + "ScrollerMiddle.bmp");
+  ScrollerUp = LoadBmp(path + "ScrollerUp.bmp");
+  ScrollerDown = LoadBmp(path + "ScrollerDown.bmp");
+  ScrollerMiddle = LoadBmp(path + "ScrollerMiddle.bmp");
   rightWidth_ = ScrollerUp.Width();
   SetWidth(rightWidth_);
 }

@@ -9,6 +9,7 @@
 #include "exercise/RLCheckBox.h"
 #include "platform/Canvas.h"
 #include "platform/Cp1251.h"
+#include "platform/ImageFiles.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ class CheckBoxTest : public ::testing::Test {
   // The skin as the boxes load it.
   static TBitmap Skin() {
     TBitmap skin;
-    skin.LoadFromFile(ArtworkScope::Imgs("checkbox.bmp"));
+    skin = LoadBmp(ArtworkScope::Imgs("checkbox.bmp"));
     return skin;
   }
 
@@ -310,7 +311,7 @@ TEST_F(CheckBoxTest, MarginsBeyondTheSkinStayInsideIt) {
   TBitmap skin(10, 8);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 10; ++x) skin.SetPixel(x, y, 0x00FFFFFFu);  // opaque white
-  skin.SaveToFile32("checkbox.bmp");
+  SaveBmp("checkbox.bmp", skin, 32);
   std::ofstream("checkbox.txt") << "40 40 6 30";
   auto* box = page_.ParseOne<TRLCheckBox>("<checkbox caption=а checked=1>"_cp);
   QFile::remove("checkbox.bmp");

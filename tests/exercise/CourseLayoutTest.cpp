@@ -39,7 +39,7 @@ std::map<int, std::vector<const TRLControl*>> Lines(const TRLParser& parser) {
   std::map<int, std::vector<const TRLControl*>> lines;
   for (int i = 0; i < parser.ControlCount(); ++i) {
     const auto* control = qobject_cast<const TRLControl*>(parser.Controls(i));
-    if (control && control->InFlow && control->Left() >= 0 && control->Width() > 0)
+    if (control && control->InFlow && control->Visible() && control->Width() > 0)
       lines[control->LineNo].push_back(control);
   }
   for (auto& [number, line] : lines)

@@ -13,6 +13,7 @@
 #include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/DebugChecks.h"
+#include "platform/ImageFiles.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ class SkinTest : public ::testing::Test {
 };
 
 TEST_F(SkinTest, SkinFoundOnlyInTheImagesFolder) {
-  CornerSkin().SaveToFile(ImagesFolder + "checkbox.bmp");
+  SaveBmp(ImagesFolder + "checkbox.bmp", CornerSkin(), 24);
   WriteText(ImagesFolder + "checkbox.txt", "0 3\n1 2\n");
   CurrentFolder cwd(elsewhere_.path());
   TRLControl control(nullptr);
@@ -87,14 +88,14 @@ TEST_F(SkinTest, SkinFoundOnlyInTheImagesFolder) {
 }
 
 TEST_F(SkinTest, CurrentFolderComesFirst) {
-  CornerSkin().SaveToFile(ImagesFolder + "inputtext.bmp");
+  SaveBmp(ImagesFolder + "inputtext.bmp", CornerSkin(), 24);
   WriteText(ImagesFolder + "inputtext.txt", "1 1 1 1");
   CurrentFolder cwd(elsewhere_.path());
   TRLControl control(nullptr);
   control.LoadSkin("inputtext.bmp");
   EXPECT_EQ(control.Skin.Width(), 3);
   // Put there after the images folder's skin was read, it wins all the same.
-  TBitmap(5, 5).SaveToFile(elsewhere_.path().toStdString() + "/inputtext.bmp");
+  SaveBmp(elsewhere_.path().toStdString() + "/inputtext.bmp", TBitmap(5, 5), 24);
   WriteText(elsewhere_.path().toStdString() + "/inputtext.txt", "0 0 0 0");
   control.LoadSkin("inputtext.bmp");
   EXPECT_EQ(control.Skin.Width(), 5);
@@ -105,7 +106,7 @@ TEST_F(SkinTest, MissingFilesAreNamed) {
   CurrentFolder cwd(elsewhere_.path());
   TRLControl control(nullptr);
   EXPECT_EQ(ExceptionMessage([&] { control.LoadSkin("checkbox.bmp"); }), "File not found: checkbox.bmp");
-  CornerSkin().SaveToFile(ImagesFolder + "checkbox.bmp");
+  SaveBmp(ImagesFolder + "checkbox.bmp", CornerSkin(), 24);
   EXPECT_EQ(ExceptionMessage([&] { control.LoadSkin("checkbox.bmp"); }),
             "File not found: " + ImagesFolder + "checkbox.txt");
   WriteText(ImagesFolder + "checkbox.txt", "1 2 x 4");
@@ -116,7 +117,7 @@ TEST_F(SkinTest, MissingFilesAreNamed) {
 
 TEST_F(SkinTest, SkinsAreReadOnceAndAgainWhenTheirFilesChange) {
   const std::string picture = ImagesFolder + "comma.bmp", margins = ImagesFolder + "comma.txt";
-  CornerSkin().SaveToFile(picture);
+  SaveBmp(picture, CornerSkin(), 24);
   WriteText(margins, "1 1 1 1");
   TRLControl first(nullptr), second(nullptr);
   first.LoadSkin("comma.bmp");
@@ -127,7 +128,7 @@ TEST_F(SkinTest, SkinsAreReadOnceAndAgainWhenTheirFilesChange) {
   }
   EXPECT_EQ(first.Skin.Pixel(1, 1), second.Skin.Pixel(1, 1));
 
-  TBitmap(5, 4).SaveToFile(picture);
+  SaveBmp(picture, TBitmap(5, 4), 24);
   second.LoadSkin("comma.bmp");
   EXPECT_EQ(second.Skin.Width(), 5);
   EXPECT_EQ(first.Skin.Width(), 3);
@@ -149,7 +150,7 @@ TEST_F(SkinTest, SkinsAreReadOnceAndAgainWhenTheirFilesChange) {
 // refused when the skin loads, naming the file, and values near the top of
 // the int range must not overflow on the way (the sanitizer run sees that).
 TEST_F(SkinTest, MarginsBeyondAnyPictureAreRefused) {
-  CornerSkin().SaveToFile(ImagesFolder + "checkbox.bmp");
+  SaveBmp(ImagesFolder + "checkbox.bmp", CornerSkin(), 24);
   const std::string margins = ImagesFolder + "checkbox.txt";
   TRLControl control(nullptr);
   for (const char* text : {"2147483647 2147483647 0 0", "0 0 2147483647 1", "8193 0 0 0", "0 0 0 9000"}) {

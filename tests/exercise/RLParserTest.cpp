@@ -210,8 +210,7 @@ TEST(ParserLayout, BlankNeverStartsALine) {
   TestPage page(600);
   page.Parse("<br> a");
   const auto children = page.Children();
-  EXPECT_EQ(children[1]->LayoutX, -1000);
-  EXPECT_EQ(children[1]->LayoutY, -1000);
+  EXPECT_FALSE(children[1]->Visible());
   EXPECT_EQ(children[2]->Left(), 0);
 }
 
@@ -222,9 +221,13 @@ TEST(ParserLayout, BlankThatDoesNotFitEndsTheLineAndTakesNoRoom) {
   const int fits = WordWidth(page, "a");
   page.Parser->SetWidth(fits);
   const auto children = page.Children();
-  EXPECT_EQ(children[1]->LayoutX, -1000);
+  EXPECT_FALSE(children[1]->Visible());
   EXPECT_EQ(children[2]->Left(), 0);
   EXPECT_EQ(children[2]->LineNo, 2);
+  // Wide enough again, the blank stands between the words and shows.
+  page.Parser->SetWidth(600);
+  EXPECT_TRUE(children[1]->Visible());
+  EXPECT_EQ(children[2]->Left(), children[1]->Left() + children[1]->Width());
 }
 
 TEST(ParserLayout, LinesAreBottomAlignedAndBreaksAddEmptyLines) {

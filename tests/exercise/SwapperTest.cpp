@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int OffSide = -1000;
-
 class SwapperTest : public ::testing::Test {
  protected:
   TRLSwapper* Parse(const std::string& markup) { return page_.ParseOne<TRLSwapper>(markup); }
@@ -24,7 +22,7 @@ class SwapperTest : public ::testing::Test {
   static bool FirstShown(const TRLSwapper& swapper) {
     return swapper.FirstSection()->Visible() && swapper.FirstSection()->Left() == 0 &&
            swapper.FirstSection()->Top() == 0 && !swapper.SecondSection()->Visible() &&
-           swapper.SecondSection()->Left() == OffSide && swapper.SwapButton()->Visible() &&
+           swapper.SwapButton()->Visible() &&
            swapper.SwapButton()->Top() == swapper.FirstSection()->Height();
   }
 
@@ -82,7 +80,6 @@ TEST_F(SwapperTest, AClickOnTheButtonShowsTheSecondSection) {
   ClickButton(*swapper);
   EXPECT_FALSE(swapper->SwapButton()->Visible());
   EXPECT_FALSE(swapper->FirstSection()->Visible());
-  EXPECT_EQ(swapper->FirstSection()->Left(), OffSide);
   EXPECT_TRUE(swapper->SecondSection()->Visible());
   EXPECT_EQ(swapper->SecondSection()->Left(), 0);
   EXPECT_EQ(swapper->SecondSection()->Top(), 0);

@@ -26,9 +26,11 @@ class FailingPainter : public TCustomControl {
  public:
   using TCustomControl::TCustomControl;
   bool fail = false;
+  int paints = 0;
 
  protected:
   void Paint() override {
+    ++paints;
     if (fail) throw Exception("Рисунок испорчен"_cp);
   }
 };
@@ -42,13 +44,32 @@ class GuardTest : public ShownFormTest {
   MessageRecorder recorder;
 };
 
+// Runs the events queued so far, and those they queue in turn, up to a
+// call queued now.
+void RunQueuedEvents() {
+  bool ran = false;
+  QTimer::singleShot(0, [&] { ran = true; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ran; }, 5000));
+}
+
+// Lets a timer of 1 ms fire several times over: a timer of that interval
+// that should keep still would have fired meanwhile.
+void LetTimersFire() {
+  int ticks = 0;
+  QTimer witness;
+  witness.setInterval(1);
+  QObject::connect(&witness, &QTimer::timeout, [&] { ++ticks; });
+  witness.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 5; }, 5000));
+}
+
 }  // namespace
 
 TEST_F(GuardTest, AnExceptionInPaintIsShownOnceAndPaintingGoesOn) {
   auto* control = new FailingPainter(&form);
   control->SetParent(&form);
   control->SetBounds(10, 10, 30, 30);
-  QTest::qWait(20);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return control->paints > 0; }, 5000));
   control->fail = true;
   // Drawn afresh: a plain repaint would only copy the kept canvas out again.
   control->Repaint();
@@ -62,7 +83,7 @@ TEST_F(GuardTest, AnExceptionInPaintIsShownOnceAndPaintingGoesOn) {
   control->SetColor(clRed);
   control->repaint();
   EXPECT_EQ(PixelAt(20, 20), clRed);
-  QTest::qWait(20);
+  RunQueuedEvents();
   EXPECT_EQ(recorder.messages.size(), 1u);
 }
 
@@ -117,7 +138,7 @@ TEST(TimerTest, AFailingHandlerIsReportedAndTheTimerCanStopItself) {
     timer.SetEnabled(false);
   };
   ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 5000));
-  QTest::qWait(30);
+  LetTimersFire();
   EXPECT_EQ(ticks, 2);
   EXPECT_FALSE(timer.Enabled());
   EXPECT_EQ(recorder.messages.size(), 1u);
@@ -128,10 +149,10 @@ TEST(TimerTest, ADisabledOrZeroIntervalTimerDoesNotFire) {
   int ticks = 0;
   timer.OnTimer = [&](TObject*) { ++ticks; };
   timer.SetInterval(0);
-  QTest::qWait(20);
+  LetTimersFire();
   timer.SetEnabled(false);
   timer.SetInterval(1);
-  QTest::qWait(20);
+  LetTimersFire();
   EXPECT_EQ(ticks, 0);
   timer.SetEnabled(true);
   EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }, 5000));

@@ -11,6 +11,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/Cp1251.h"
+#include "platform/ImageFiles.h"
 #include "platform/StrUtils.h"
 
 namespace {
@@ -244,7 +245,7 @@ class BmpFileTest : public ::testing::Test {
   }
   TBitmap Load(const TBmpSpec& spec) {
     TBitmap bitmap;
-    bitmap.LoadFromFile(Write(BuildBmp(spec)));
+    bitmap = LoadBmp(Write(BuildBmp(spec)));
     return bitmap;
   }
 
@@ -259,7 +260,7 @@ const std::string kRows24("\x01\x02\x03\x04\x05\x06\0\0\x07\x08\x09\x0A\x0B\x0C\
 TEST_F(BmpFileTest, TwentyFourBitRoundTripDropsAlphaAndPadsRows) {
   const TBitmap source = Pattern(3, 2);
   const std::string path = PathOf("pattern.bmp");
-  source.SaveToFile(path);
+  SaveBmp(path, source, 24);
   const QByteArray bytes = Read(path);
   // 54 header bytes, then two rows of 9 bytes padded to 12, bottom row first.
   ASSERT_EQ(bytes.size(), 54 + 2 * 12);
@@ -267,7 +268,7 @@ TEST_F(BmpFileTest, TwentyFourBitRoundTripDropsAlphaAndPadsRows) {
   EXPECT_EQ(std::uint8_t(bytes[54]), source.Pixel(0, 1) & 0xFF);
   EXPECT_EQ(std::uint8_t(bytes[66]), source.Pixel(0, 0) & 0xFF);
   TBitmap loaded;
-  loaded.LoadFromFile(path);
+  loaded = LoadBmp(path);
   ASSERT_EQ(loaded.Width(), 3);
   ASSERT_EQ(loaded.Height(), 2);
   for (int y = 0; y < 2; ++y)
@@ -280,10 +281,10 @@ TEST_F(BmpFileTest, ThirtyTwoBitRoundTripKeepsTheFourthByte) {
   source.SetPixel(1, 0, 0x01000000u);
   source.SetPixel(4, 2, 0xFE123456u);
   const std::string path = PathOf("alpha.bmp");
-  source.SaveToFile32(path);
+  SaveBmp(path, source, 32);
   EXPECT_EQ(Read(path).size(), 54 + 5 * 3 * 4);
   TBitmap loaded;
-  loaded.LoadFromFile(path);
+  loaded = LoadBmp(path);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 5; ++x) EXPECT_EQ(loaded.Pixel(x, y), source.Pixel(x, y)) << x << "," << y;
 }
@@ -384,7 +385,7 @@ TEST_F(BmpFileTest, LyingHeadersAreRefusedWithTheFileNameAndReason) {
     c.Lie(spec);
     const std::string path = Write(BuildBmp(spec), "lie.bmp");
     try {
-      TBitmap().LoadFromFile(path);
+      LoadBmp(path);
       ADD_FAILURE() << c.Case << ": no exception";
     } catch (const Exception& e) {
       const std::string message = e.what();
@@ -398,15 +399,15 @@ TEST_F(BmpFileTest, ShortOrForeignFilesAreRefused) {
   const std::string whole = BuildBmp(TBmpSpec{.Palette = {}, .Pixels = kRows24});
   for (std::size_t length : {std::size_t(0), std::size_t(2), std::size_t(20), std::size_t(53)}) {
     const std::string path = Write(whole.substr(0, length), "short.bmp");
-    EXPECT_THROW(TBitmap().LoadFromFile(path), Exception) << length;
+    EXPECT_THROW(LoadBmp(path), Exception) << length;
   }
-  EXPECT_THROW(TBitmap().LoadFromFile(Write("GIF89a" + whole, "foreign.bmp")), Exception);
+  EXPECT_THROW(LoadBmp(Write("GIF89a" + whole, "foreign.bmp")), Exception);
 }
 
 TEST_F(BmpFileTest, MissingFileSaysSo) {
   const std::string path = PathOf("absent.bmp");
   try {
-    TBitmap().LoadFromFile(path);
+    LoadBmp(path);
     ADD_FAILURE() << "no exception";
   } catch (const Exception& e) {
     EXPECT_EQ(std::string(e.what()), "File not found: " + path);
@@ -415,11 +416,11 @@ TEST_F(BmpFileTest, MissingFileSaysSo) {
 
 TEST_F(BmpFileTest, FailedLoadLeavesTheBitmapAsItWas) {
   TBitmap bitmap = Pattern(2, 2);
-  EXPECT_THROW(bitmap.LoadFromFile(Write("BM", "bad.bmp")), Exception);
+  EXPECT_THROW(bitmap = LoadBmp(Write("BM", "bad.bmp")), Exception);
   EXPECT_EQ(bitmap.Pixel(1, 1), Pattern(2, 2).Pixel(1, 1));
 }
 
 TEST_F(BmpFileTest, SavingAnEmptyBitmapOrIntoAMissingFolderThrows) {
-  EXPECT_THROW(TBitmap().SaveToFile(PathOf("empty.bmp")), Exception);
-  EXPECT_THROW(Pattern(1, 1).SaveToFile(PathOf("no/such/folder/x.bmp")), Exception);
+  EXPECT_THROW(SaveBmp(PathOf("empty.bmp"), TBitmap(), 24), Exception);
+  EXPECT_THROW(SaveBmp(PathOf("no/such/folder/x.bmp"), Pattern(1, 1), 24), Exception);
 }

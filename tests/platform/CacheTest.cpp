@@ -52,33 +52,50 @@ void Write(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-std::string Read(const std::string& path) {
-  std::string text;
-  std::getline(std::ifstream(path, std::ios::binary), text);
-  return text;
+// Puts a new file in path's place, as a writer that saves atomically does.
+void Replace(const std::string& path, const std::string& text) {
+  Write(path + ".new", text);
+  std::rename((path + ".new").c_str(), path.c_str());
 }
 
 }  // namespace
 
-TEST(FileCache, AFileReplacedAfterItsStampIsReadAgainOnce) {
+// A value made of two files, the first replaced while the second is read:
+// the first file's stamp must come from before its own read, not from when
+// the value is complete, or the old contents would be kept for good.
+TEST(FileCache, AFileReplacedWhileTheValueIsReadIsReadAgainOnce) {
   QTemporaryDir dir;
-  const std::string path = dir.filePath("value.txt").toStdString();
-  Write(path, "old");
+  const std::string first = dir.filePath("first.txt").toStdString();
+  const std::string second = dir.filePath("second.txt").toStdString();
+  Write(first, "old");
+  Write(second, "+");
+  TFileCache<std::string, std::string> cache(4);
+  int reads = 0;
+  const auto read = [&](TFileStamps& files) {
+    std::string value = files.Read(first, 64);
+    if (++reads == 1) Replace(first, "new");
+    return value + files.Read(second, 64);
+  };
+  EXPECT_EQ(cache.Get("key", read), "old+");
+  EXPECT_EQ(cache.Get("key", read), "new+");
+  EXPECT_EQ(cache.Get("key", read), "new+");
+  EXPECT_EQ(reads, 2);
+}
+
+TEST(FileCache, AFileNotedMissingCountsAsAChangeWhenItAppears) {
+  QTemporaryDir dir;
+  const std::string preferred = dir.filePath("preferred.txt").toStdString();
+  const std::string fallback = dir.filePath("fallback.txt").toStdString();
+  Write(fallback, "fallback");
   TFileCache<std::string, std::string> cache(4);
   int reads = 0;
   const auto read = [&](TFileStamps& files) {
     ++reads;
-    files.Add(path);
-    const std::string text = Read(path);
-    // Replaced after its stamp was taken, as by a writer while it is read.
-    if (reads == 1) {
-      Write(path + ".new", "new version");
-      std::rename((path + ".new").c_str(), path.c_str());
-    }
-    return text;
+    return files.Read(files.Exists(preferred) ? preferred : fallback, 64);
   };
-  EXPECT_EQ(cache.Get("key", read), "old");
-  EXPECT_EQ(cache.Get("key", read), "new version");
-  EXPECT_EQ(cache.Get("key", read), "new version");
+  EXPECT_EQ(cache.Get("key", read), "fallback");
+  EXPECT_EQ(cache.Get("key", read), "fallback");
+  Write(preferred, "preferred");
+  EXPECT_EQ(cache.Get("key", read), "preferred");
   EXPECT_EQ(reads, 2);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Canvas.h"
+#include "platform/DebugChecks.h"
 #include "platform/Screen.h"
 #include "tests/platform/ControlFixtures.h"
 
@@ -24,7 +25,8 @@ class PaintProbe : public TCustomControl {
 
  protected:
   void Paint() override {
-    ++Paints;
+    // The paint check's drawings to compare are no drawing of the kept canvas.
+    if (!PaintCheckDrawing()) ++Paints;
     LastCanvas = Canvas().Bitmap().PictureRect();
     Canvas().Brush = TBrush{Fill, TBrushStyle::bsSolid};
     Canvas().FillRect(Rect(0, 0, Width(), Height() / 2));

@@ -47,7 +47,7 @@ class Artwork : public ::testing::Test {
   static std::string Path(const std::string& name) { return Folder() + "/" + name; }
   static TBitmap Bmp(const std::string& name) {
     TBitmap bitmap;
-    bitmap.LoadFromFile(Path(name));
+    bitmap = LoadBmp(Path(name));
     return bitmap;
   }
   static TSkinMargins Margins(const std::string& name) {

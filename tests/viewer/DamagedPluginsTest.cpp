@@ -86,9 +86,9 @@ TEST_F(DamagedPluginsTest, TheViewerStartsWithTheGoodPluginsAndLogsEachBadFile) 
   WritePluginFile("arm.so", arm);
 
   StartPluginLayer(PluginFolder());
-  ASSERT_EQ(SupportedExtensions->Count(), 2);
-  EXPECT_EQ(SupportedExtensions->Strings(0), ".pdf");
-  EXPECT_EQ(SupportedExtensions->Strings(1), ".djvu");
+  ASSERT_EQ(FileManager->SupportedExtensions().Count(), 2);
+  EXPECT_EQ(FileManager->SupportedExtensions().Strings(0), ".pdf");
+  EXPECT_EQ(FileManager->SupportedExtensions().Strings(1), ".djvu");
   EXPECT_EQ(FileManager->PluginManager().Libraries().Count(), 2);
   EXPECT_TRUE(messages.empty());
 

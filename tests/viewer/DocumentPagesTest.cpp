@@ -101,7 +101,7 @@ TEST_F(DocumentPagesTest, DocumentWithoutPagesIsNotOpened) {
   // Made directly, it stays unopened and hands out no page.
   TPlugin* plugin = nullptr;
   ASSERT_TRUE(FileManager->PluginManager().FindFormat("djvu", plugin));
-  TPluginDocument unopened(plugin, Folder() + "book.djvu");
+  TPluginDocument unopened(plugin, Folder() + "book.djvu", true);
   EXPECT_FALSE(unopened.IsOpened());
   EXPECT_EQ(unopened.GetPage(1), nullptr);
   ASSERT_EQ(messages.size(), 1u);

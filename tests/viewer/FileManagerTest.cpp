@@ -224,7 +224,7 @@ TEST_F(FileManagerTest, ShutdownFreesDocumentsBeforeTheirPlugins) {
 
 TEST_F(FileManagerTest, DocumentWithoutPluginIsNotOpened) {
   const std::string path = MakeDocument("a.djvu", "djvu");
-  TPluginDocument document(nullptr, path);
+  TPluginDocument document(nullptr, path, true);
   EXPECT_FALSE(document.IsOpened());
   EXPECT_EQ(document.PageCount(), -1);
 }

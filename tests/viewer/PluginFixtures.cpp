@@ -17,7 +17,7 @@ std::string FakeVariant(const std::string& variant) {
 void PluginTest::SetUp() {
   ASSERT_TRUE(dir_.isValid());
   ASSERT_TRUE(QDir().mkpath(QString::fromStdString(PluginFolder())));
-  DebugMessages = true;
+  PluginLogOn = true;
   PluginLogFolder = Folder();
   Application->SetMessageSink(
       [this](const std::string& text, const std::string&) { messages.push_back(text); });
@@ -27,7 +27,7 @@ void PluginTest::TearDown() {
   StopPluginLayer();
   Application->SetMessageSink(nullptr);
   PluginLogFolder.clear();
-  DebugMessages = false;
+  PluginLogOn = false;
   // Qt cannot remove files whose names are no UTF-8; the bytes can.
   std::error_code ignored;
   std::filesystem::remove_all(dir_.path().toStdString(), ignored);

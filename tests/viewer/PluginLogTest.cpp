@@ -28,8 +28,8 @@ TEST_F(PluginLogTest, AppendsToWhatIsThere) {
   EXPECT_EQ(LogText(), "earlier\r\nlater");
 }
 
-TEST_F(PluginLogTest, NothingIsWrittenWhileDebugMessagesIsOff) {
-  DebugMessages = false;
+TEST_F(PluginLogTest, NothingIsWrittenWhileTheLogIsOff) {
+  PluginLogOn = false;
   PluginLogCallback(0, 0, "quiet");
   EXPECT_EQ(LogText(), "");
 }

@@ -26,7 +26,7 @@ class PluginManagerTest : public PluginTest {
 
 TEST_F(PluginManagerTest, EmptyOrMissingFolderHasNoFormats) {
   for (const std::string& folder : {PluginFolder(), Folder() + "missing/"}) {
-    TPluginManager manager(folder);
+    TPluginManager manager(folder, true);
     int count = -1;
     EXPECT_EQ(Filter(manager, &count), "все поддерживаемые форматы");
     EXPECT_EQ(count, 0);
@@ -38,7 +38,7 @@ TEST_F(PluginManagerTest, EmptyOrMissingFolderHasNoFormats) {
 
 TEST_F(PluginManagerTest, RegistersEveryAnnouncedFormat) {
   Install({"fake_both", "fake_djvu"});
-  TPluginManager manager(PluginFolder());
+  TPluginManager manager(PluginFolder(), true);
   ASSERT_EQ(manager.Libraries().Count(), 2);
   EXPECT_EQ(manager.Libraries().Strings(0), PluginFolder() + "fake_both.so");
   int count = 0;
@@ -54,7 +54,7 @@ TEST_F(PluginManagerTest, RegistersEveryAnnouncedFormat) {
 TEST_F(PluginManagerTest, FirstLibraryInFolderOrderServesADoubleFormat) {
   InstallAs("fake_pdf", "b_pdf.so");
   InstallAs("fake_pdf", "a_pdf.so");
-  TPluginManager manager(PluginFolder());
+  TPluginManager manager(PluginFolder(), true);
   ASSERT_EQ(manager.Libraries().Count(), 2);
   TPlugin* plugin = nullptr;
   ASSERT_TRUE(manager.FindFormat("PDF", plugin));
@@ -66,7 +66,7 @@ TEST_F(PluginManagerTest, EveryLibraryIsSetUpOnceWithTheLogCallback) {
   Install({"fake_djvu", "fake_pdf"});
   TFakeCounters& djvu = Counters("fake_djvu.so");
   TFakeCounters& pdf = Counters("fake_pdf.so");
-  TPluginManager manager(PluginFolder());
+  TPluginManager manager(PluginFolder(), true);
   EXPECT_EQ(djvu.SetupCalls, 1);
   EXPECT_EQ(pdf.SetupCalls, 1);
   EXPECT_EQ(manager.SetupRec().Log, &PluginLogCallback);
@@ -77,7 +77,7 @@ TEST_F(PluginManagerTest, EveryLibraryIsSetUpOnceWithTheLogCallback) {
 TEST_F(PluginManagerTest, RefusedLibrariesAreSkippedAndLogged) {
   Install({"fake_no_gettext", "fake_version4", "fake_no_formats", "fake_djvu"});
   WritePluginFile("broken.so", "no library");
-  TPluginManager manager(PluginFolder());
+  TPluginManager manager(PluginFolder(), true);
   ASSERT_EQ(manager.Libraries().Count(), 1);
   EXPECT_EQ(manager.Libraries().Strings(0), PluginFolder() + "fake_djvu.so");
   EXPECT_TRUE(messages.empty());
@@ -95,7 +95,7 @@ TEST_F(PluginManagerTest, RefusedLibrariesAreSkippedAndLogged) {
 
 TEST_F(PluginManagerTest, MalformedAnnouncementsAreLoggedAndLeaveNothing) {
   Install({"fake_endless_formats", "fake_bad_extension", "fake_pdf"});
-  TPluginManager manager(PluginFolder());
+  TPluginManager manager(PluginFolder(), true);
   EXPECT_TRUE(messages.empty());
   const std::string log = LogText();
   EXPECT_NE(
@@ -111,10 +111,10 @@ TEST_F(PluginManagerTest, MalformedAnnouncementsAreLoggedAndLeaveNothing) {
   EXPECT_EQ(Filter(manager), "все поддерживаемые форматы|*.pdf");
 }
 
-TEST_F(PluginManagerTest, LogsOnlyWhileDebugMessagesIsOn) {
+TEST_F(PluginManagerTest, LogsOnlyWhileTheLogIsOn) {
   Install({"fake_bad_extension"});
-  DebugMessages = false;
-  TPluginManager manager(PluginFolder());
+  PluginLogOn = false;
+  TPluginManager manager(PluginFolder(), false);
   EXPECT_EQ(LogText(), "");
   EXPECT_EQ(manager.Libraries().Count(), 0);
 }
@@ -122,35 +122,26 @@ TEST_F(PluginManagerTest, LogsOnlyWhileDebugMessagesIsOn) {
 TEST_F(PluginManagerTest, StartUpFillsTheExtensionList) {
   Install({"fake_pdf", "fake_djvu"});
   StartPluginLayer(PluginFolder());
-  EXPECT_TRUE(DebugMessages);
-  ASSERT_NE(SupportedExtensions, nullptr);
-  ASSERT_EQ(SupportedExtensions->Count(), 2);
-  EXPECT_EQ(SupportedExtensions->Strings(0), ".djvu");
-  EXPECT_EQ(SupportedExtensions->Strings(1), ".pdf");
+  EXPECT_TRUE(PluginLogOn);
+  ASSERT_NE(FileManager, nullptr);
+  EXPECT_TRUE(FileManager->DebugMessages());
+  const TStringList& extensions = FileManager->SupportedExtensions();
+  ASSERT_EQ(extensions.Count(), 2);
+  EXPECT_EQ(extensions.Strings(0), ".djvu");
+  EXPECT_EQ(extensions.Strings(1), ".pdf");
   StopPluginLayer();
   EXPECT_EQ(FileManager, nullptr);
-  EXPECT_EQ(SupportedExtensions, nullptr);
-  EXPECT_TRUE(PluginsFolder.empty());
 }
 
 TEST_F(PluginManagerTest, StartUpWithoutPluginsListsNoExtension) {
   StartPluginLayer(PluginFolder());
-  EXPECT_EQ(SupportedExtensions->Count(), 0);
+  EXPECT_EQ(FileManager->SupportedExtensions().Count(), 0);
 }
 
 TEST_F(PluginManagerTest, StartUpFindsThePluginsBesideTheProgram) {
   StartPluginLayer();
-  EXPECT_EQ(PluginsFolder, ProgramFolder() + "Plugins/");
-  EXPECT_EQ(SupportedExtensions->Count(), 2);
-}
-
-TEST_F(PluginManagerTest, ExtensionListNeedsTheFileManager) {
-  try {
-    BuildExtensionList();
-    FAIL() << "built a list without a file manager";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "internal error: FileManager отсутствут - этого не должно было быть"_cp);
-  }
+  EXPECT_EQ(FileManager->PluginsFolder(), ProgramFolder() + "Plugins/");
+  EXPECT_EQ(FileManager->SupportedExtensions().Count(), 2);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/FileSystem.h"
 #include "platform/StrUtils.h"
 #include "tests/HandMadePdf.h"
+#include "viewer/Plugin/FileManager.h"
 #include "viewer/Plugin/PluginLinkArea.h"
 #include "viewer/Plugin/PluginPage2.h"
 
@@ -231,7 +232,7 @@ int NotLoadedLines(const std::string& log) {
 TEST_F(RealFilesTest, ADamagedPluginFolderLeavesTheGoodPluginsBound) {
   DamagePluginFolder(PluginFolder());
   Start();
-  ASSERT_EQ(SupportedExtensions->Count(), 2);
+  ASSERT_EQ(FileManager->SupportedExtensions().Count(), 2);
   form->OpenFromCommandLine({Book("Книга.pdf")});
   EXPECT_TRUE(View().Active());
   form->OpenFromCommandLine({CopyOf("sample.djvu", "日本.djvu")});

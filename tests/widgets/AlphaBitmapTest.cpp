@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures.h"
+#include "platform/ImageFiles.h"
 #include "platform/StrUtils.h"
 #include "widgets/AlphaBitmap.h"
 
@@ -83,7 +84,7 @@ TEST_F(LoadAlphaBitmapTest, PalettePngWithTransparencyComesBackOpaqueAsDrawn) {
 TEST_F(LoadAlphaBitmapTest, MissingOrBrokenFileThrows) {
   EXPECT_THROW(LoadAlphaBitmap(dir.File("none.png"), true), Exception);
   const std::string broken = dir.File("broken.png");
-  TBitmap(2, 2).SaveToFile(broken);  // a bitmap file under a PNG name
+  SaveBmp(broken, TBitmap(2, 2), 24);  // a bitmap file under a PNG name
   EXPECT_THROW(LoadAlphaBitmap(broken, true), Exception);
 }
 
@@ -95,7 +96,7 @@ TEST(SaveAlphaMask, WritesAlphaAsGrey) {
   const std::string file = dir.File("mask.bmp");
   SaveAlphaMask(source, file);
   TBitmap mask;
-  mask.LoadFromFile(file);
+  mask = LoadBmp(file);
   ASSERT_EQ(mask.Width(), 3);
   EXPECT_EQ(mask.Pixel(0, 0) & 0xFFFFFFu, 0xFFFFFFu);
   EXPECT_EQ(mask.Pixel(1, 0) & 0xFFFFFFu, 0u);

@@ -105,9 +105,9 @@ void WriteScrollSkin(const std::string& folder) {
   SaveJpeg(p + "ScrollUp_over.jpg", FilledBitmap(Width, UpHeight, 0xFFA0A0A0u));
   SaveJpeg(p + "ScrollDown.jpg", FilledBitmap(Width, DownHeight, 0xFF404040u));
   SaveJpeg(p + "ScrollLine.jpg", FilledBitmap(LineWidth, 8, 0xFF000000u));
-  FilledBitmap(Width, PieceHeight, Top).SaveToFile(p + "ScrollerUp.bmp");
-  FilledBitmap(Width, 4, Middle).SaveToFile(p + "ScrollerMiddle.bmp");
-  FilledBitmap(Width, PieceHeight, Bottom).SaveToFile(p + "ScrollerDown.bmp");
+  SaveBmp(p + "ScrollerUp.bmp", FilledBitmap(Width, PieceHeight, Top), 24);
+  SaveBmp(p + "ScrollerMiddle.bmp", FilledBitmap(Width, 4, Middle), 24);
+  SaveBmp(p + "ScrollerDown.bmp", FilledBitmap(Width, PieceHeight, Bottom), 24);
 }
 
 TSkinnedFolder::TSkinnedFolder() : previous_(QDir::currentPath()) {

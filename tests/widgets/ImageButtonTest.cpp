@@ -42,8 +42,8 @@ class ImageButtonTest : public ::testing::Test {
 };
 
 TEST_F(ImageButtonTest, MissingHoverOrPressedPictureFallsBackToNormal) {
-  FilledBitmap(4, 4, kNormal).SaveToFile(dir.File("Up.bmp"));
-  FilledBitmap(4, 4, kOver).SaveToFile(dir.File("Up_over.bmp"));
+  SaveBmp(dir.File("Up.bmp"), FilledBitmap(4, 4, kNormal), 24);
+  SaveBmp(dir.File("Up_over.bmp"), FilledBitmap(4, 4, kOver), 24);
   button->LoadImages(dir.File("Up.bmp"));
   EXPECT_EQ(button->NormalPicture.Pixel(0, 0), kNormal);
   EXPECT_EQ(button->OverPicture.Pixel(0, 0), kOver);
@@ -68,9 +68,9 @@ TEST_F(ImageButtonTest, ErrorsNameTheFileOrTheExtension) {
 }
 
 TEST_F(ImageButtonTest, MouseShowsHoverPressedAndKeepsPressedWhenLeaving) {
-  FilledBitmap(20, 20, kNormal).SaveToFile(dir.File("B.bmp"));
-  FilledBitmap(20, 20, kOver).SaveToFile(dir.File("B_over.bmp"));
-  FilledBitmap(20, 20, kClick).SaveToFile(dir.File("B_click.bmp"));
+  SaveBmp(dir.File("B.bmp"), FilledBitmap(20, 20, kNormal), 24);
+  SaveBmp(dir.File("B_over.bmp"), FilledBitmap(20, 20, kOver), 24);
+  SaveBmp(dir.File("B_click.bmp"), FilledBitmap(20, 20, kClick), 24);
   button->LoadImages(dir.File("B.bmp"));
   button->SetBounds(10, 10, 20, 20);
   QTest::mouseMove(button, QPoint(5, 5));
@@ -239,19 +239,19 @@ TEST(ImageButton2Sheet, BitmapSheetWritesItsMaskAndIsPremultiplied) {
   TScratchDir dir;
   TBitmap sheet = FilledBitmap(2, 1, 0xFFFFFFFFu);
   sheet.SetPixel(1, 0, 0x80FFFFFFu);
-  sheet.SaveToFile32(dir.File("x.bmp"));
+  SaveBmp(dir.File("x.bmp"), sheet, 32);
   TImageButton2 button(nullptr);
   button.LoadSheet(dir.File("x.bmp"));
   EXPECT_EQ(button.Sheet.Pixel(0, 0), 0xFFFEFEFEu);
   EXPECT_EQ(button.Sheet.Pixel(1, 0), 0x807F7F7Fu);
   TBitmap mask;
-  mask.LoadFromFile(dir.File("x.bmp-alpha.bmp"));
+  mask = LoadBmp(dir.File("x.bmp-alpha.bmp"));
   EXPECT_EQ(mask.Pixel(1, 0) & 0xFFFFFFu, 0x808080u);
 }
 
 TEST(ImageButton2Sheet, UnwritableMaskDoesNotStopTheSheet) {
   TScratchDir dir;
-  FilledBitmap(2, 1, 0x80FFFFFFu).SaveToFile32(dir.File("x.bmp"));
+  SaveBmp(dir.File("x.bmp"), FilledBitmap(2, 1, 0x80FFFFFFu), 32);
   // A folder in the mask's place cannot be written over, not even by root.
   ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.File("x.bmp-alpha.bmp"))));
   TImageButton2 button(nullptr);

@@ -11,13 +11,13 @@ namespace {
 void WriteBmp(const TArtwork& art, const QImage& image, const std::string& path) {
   TBitmap bitmap = ToBitmap(image);
   if (art.BmpAlpha == TBmpAlpha::None) {
-    bitmap.SaveToFile(path);
+    SaveBmp(path, bitmap, 24);
     return;
   }
   // The check box blends (background * t + image * (255 - t)) / 256, so its
   // skin stores transparency where other formats store alpha.
   SwapAlphaAndTransparency(bitmap);
-  bitmap.SaveToFile32(path);
+  SaveBmp(path, bitmap, 32);
 }
 
 void WriteMargins(const TSkinMargins& m, const std::string& path) {

@@ -40,7 +40,7 @@ QImage LoadBack(const std::string& folder, const std::string& name) {
   if (ext == ".jpg") return LoadJpeg(path).OpaqueImage();
   if (ext == ".png") return FromPng(LoadPngPicture(path));
   TBitmap bitmap;
-  bitmap.LoadFromFile(path);
+  bitmap = LoadBmp(path);
   if (art.BmpAlpha == TBmpAlpha::None) return bitmap.OpaqueImage();
   SwapAlphaAndTransparency(bitmap);
   return bitmap.Image().copy();
@@ -97,7 +97,7 @@ QImage ComposeExerciseLine(const std::string& folder) {
     }
   }
   TBitmap field;
-  field.LoadFromFile(folder + "/inputtext.bmp");
+  field = LoadBmp(folder + "/inputtext.bmp");
   const TSkinMargins fm = ReadMargins(folder, "inputtext.bmp");
   TBitmap strip(page.width(), 36);
   strip.Image().fill(Palette::Paper);

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "platform/Application.h"
-#include "viewer/Plugin/PluginGlobals.h"
 
 namespace {
 
@@ -56,6 +55,6 @@ void TBMStringList::Delete(int index) {
 
 void TBMStringList::FreeAll(const std::string& msg) {
   for (TOwnedObject* object : Detach()) {
-    if (!FreeObject(object) && DebugMessages) ShowMessage(msg);
+    if (!FreeObject(object) && !msg.empty()) ShowMessage(msg);
   }
 }

@@ -43,7 +43,7 @@ class TBMStringList : private TStringList {
   // Drops the entry and frees its object.
   void Delete(int index);
   // Frees every entry's object in index order; when one fails, msg is shown
-  // (while DebugMessages is on) and the walk goes on. The list is empty after.
+  // (unless empty) and the walk goes on. The list is empty after.
   void FreeAll(const std::string& msg);
 
  private:

@@ -1,12 +1,13 @@
 #include "viewer/Plugin/FileManager.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "platform/Cp1251.h"
 #include "platform/FileSystem.h"
 #include "platform/StrUtils.h"
 #include "viewer/Plugin/PluginDocument.h"
-#include "viewer/Plugin/PluginGlobals.h"
 #include "viewer/Plugin/PluginManager.h"
 
 std::string FileProblem(const std::string& FileName) {
@@ -29,16 +30,35 @@ std::string FileProblem(const std::string& FileName) {
   return "";
 }
 
-TFileManager::TFileManager() = default;
+TFileManager::TFileManager(std::string pluginsFolder, bool debugMessages)
+    : pluginsFolder_(std::move(pluginsFolder)), debugMessages_(debugMessages) {}
 
 TFileManager::~TFileManager() {
-  documents_.FreeAll("TFileManager.Destroy:при попытке закрытия документа"_cp);
+  documents_.FreeAll(debugMessages_ ? "TFileManager.Destroy:при попытке закрытия документа"_cp : "");
   pluginManager_.reset();
 }
 
 TPluginManager& TFileManager::PluginManager() {
-  if (!pluginManager_) pluginManager_ = std::make_unique<TPluginManager>(PluginsFolder);
+  if (!pluginManager_) pluginManager_ = std::make_unique<TPluginManager>(pluginsFolder_, debugMessages_);
   return *pluginManager_;
+}
+
+const TStringList& TFileManager::SupportedExtensions() {
+  if (extensions_) return *extensions_;
+  extensions_ = std::make_unique<TStringList>();
+  std::string filter;
+  PluginManager().GetSupportedExt(filter);
+  const std::size_t bar = filter.find('|');
+  if (bar == std::string::npos) return *extensions_;
+  // "label|*.pdf;*.djvu": every pattern between ';' becomes ".pdf", ".djvu".
+  std::size_t i = bar + 1;
+  while (i <= filter.size()) {
+    while (i < filter.size() && (filter[i] == ' ' || filter[i] == '*')) ++i;
+    const std::size_t end = std::min(filter.find(';', i), filter.size());
+    extensions_->Add(filter.substr(i, end - i));
+    i = end + 1;
+  }
+  return *extensions_;
 }
 
 int TFileManager::IndexOfFile(const std::string& FileName) const {
@@ -77,7 +97,7 @@ TPluginDocument* TFileManager::Open(const std::string& FileName) {
     TPlugin* plugin = nullptr;
     if (!PluginManager().FindFormat(format, plugin)) continue;
     tried = true;
-    auto document = std::make_unique<TPluginDocument>(plugin, found);
+    auto document = std::make_unique<TPluginDocument>(plugin, found, debugMessages_);
     if (!document->IsOpened()) continue;
     document->Owner = this;
     TPluginDocument* opened = document.get();

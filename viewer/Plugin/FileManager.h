@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/StringList.h"
 #include "viewer/Plugin/BMStringList.h"
 
 class TPluginDocument;
@@ -18,15 +19,22 @@ std::string FileProblem(const std::string& FileName);
 
 class TFileManager {
  public:
-  TFileManager();
+  // The plug-ins of pluginsFolder. With debugMessages, diagnostics are
+  // shown in message boxes and plug-ins are set up in mode 0.
+  TFileManager(std::string pluginsFolder, bool debugMessages);
   // Frees every listed document, then the plug-in manager, so no document
   // outlives its plug-in's library.
   ~TFileManager();
   TFileManager(const TFileManager&) = delete;
   TFileManager& operator=(const TFileManager&) = delete;
 
-  // The plug-in manager; the first call creates it, loading every plug-in of PluginsFolder.
+  const std::string& PluginsFolder() const { return pluginsFolder_; }
+  bool DebugMessages() const { return debugMessages_; }
+  // The plug-in manager; the first call creates it, loading every plug-in of PluginsFolder().
   TPluginManager& PluginManager();
+  // The supported extensions, each with its dot and lower-cased (".pdf"),
+  // from the plug-in manager's filter text at the first call.
+  const TStringList& SupportedExtensions();
   // The document for FileName: the one already open for the same file (same
   // device and inode, whatever the spelling) or a new one, offered to the
   // "djvu" plug-in and then to the "pdf" one. A name missing as written is
@@ -47,6 +55,9 @@ class TFileManager {
   // The entry of the document open for the same file as FileName, or -1.
   int IndexOfFile(const std::string& FileName) const;
 
+  std::string pluginsFolder_;
+  bool debugMessages_;
   TBMStringList documents_;
   std::unique_ptr<TPluginManager> pluginManager_;
+  std::unique_ptr<TStringList> extensions_;
 };

@@ -6,7 +6,6 @@
 #include "viewer/BookDescription.h"
 #include "viewer/Plugin/FileManager.h"
 #include "viewer/Plugin/Plugin.h"
-#include "viewer/Plugin/PluginGlobals.h"
 #include "viewer/Plugin/PluginLog.h"
 #include "viewer/Plugin/PluginPage2.h"
 
@@ -15,8 +14,8 @@ TPageNumb::TPageNumb(int number, std::unique_ptr<TPluginPage2> page)
 
 TPageNumb::~TPageNumb() = default;
 
-TPluginDocument::TPluginDocument(TPlugin* plugin, const std::string& FileName)
-    : plugin_(plugin), fileName_(FileName) {
+TPluginDocument::TPluginDocument(TPlugin* plugin, const std::string& FileName, bool debugMessages)
+    : plugin_(plugin), fileName_(FileName), debugMessages_(debugMessages) {
   if (!plugin_) return;
   const TPluginLogScope logScope(fileName_);
   handle_ = plugin_->CreateDocument();
@@ -31,7 +30,7 @@ TPluginDocument::~TPluginDocument() {
   if (Owner) Owner->Forget(this);
   // The plug-in accepts 0 here, and expects this before the pages go.
   if (plugin_) plugin_->DestroyDocument(handle_);
-  Pages.FreeAll("TPluginDocument.Destroy cant free pages !!!");
+  Pages.FreeAll(debugMessages_ ? "TPluginDocument.Destroy cant free pages !!!" : "");
 }
 
 bool TPluginDocument::OpenThroughPlugin() {
@@ -54,7 +53,7 @@ int TPluginDocument::Release() {
 
 TPluginPage2* TPluginDocument::GetPage(int PageNumber) {
   if (!opened_) {
-    if (DebugMessages)
+    if (debugMessages_)
       ShowMessage("TPluginDocument.GetPage: плагин не установлен doc:["_cp + Utf8ToCp1251(fileName_) +
                   "] page№ ["_cp + std::to_string(PageNumber) + "]");
     return nullptr;
@@ -80,7 +79,7 @@ void TPluginDocument::ReleasePage(TPluginPage* Page) {
 bool TPluginDocument::GetTableOfContents(std::unique_ptr<TTOC>& TOC) {
   TOC.reset();
   if (!opened_) {
-    if (DebugMessages)
+    if (debugMessages_)
       ShowMessage("TPluginDocument.GetTableOfContents: плагин не установлен doc:["_cp +
                   Utf8ToCp1251(fileName_) + "]");
     return false;

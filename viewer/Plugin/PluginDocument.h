@@ -30,7 +30,9 @@ class TPluginDocument : public TOwnedObject {
   // CreateDocument, SetupDocument, OpenDocument (OpenDocumentUtf8 for a name
   // cp1251 cannot spell), GetPageCount, each only after the one before
   // succeeded. A failing step leaves the document not opened; it never throws.
-  TPluginDocument(TPlugin* plugin, const std::string& FileName);
+  // With debugMessages, asking a document not opened for pages or contents
+  // shows a message, and so does a page that cannot be freed.
+  TPluginDocument(TPlugin* plugin, const std::string& FileName, bool debugMessages);
   // Leaves the owner's list, destroys the plug-in's document, then frees the pages.
   ~TPluginDocument() override;
   TPluginDocument(const TPluginDocument&) = delete;
@@ -70,4 +72,5 @@ class TPluginDocument : public TOwnedObject {
   std::string fileName_;
   TDocumentSetupRec setup_{};
   int refCount_ = 0;
+  bool debugMessages_;
 };

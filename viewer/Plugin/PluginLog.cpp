@@ -9,9 +9,9 @@
 #include <mutex>
 
 #include "platform/FileSystem.h"
-#include "viewer/Plugin/PluginGlobals.h"
 
 std::string PluginLogFolder;
+bool PluginLogOn = false;
 
 namespace {
 
@@ -100,7 +100,7 @@ std::string PluginLogPath() {
 }
 
 void AppendToPluginLog(const std::string& text) noexcept {
-  if (!DebugMessages || text.empty()) return;
+  if (!PluginLogOn || text.empty()) return;
   try {
     TLogState& state = State();
     const std::lock_guard<std::mutex> lock(state.Mutex);

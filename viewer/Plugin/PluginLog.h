@@ -8,6 +8,8 @@
 
 // Where log.txt is written; empty means the program's folder.
 extern std::string PluginLogFolder;
+// While set, the log is written; the plug-in layer's start-up sets it for good.
+extern bool PluginLogOn;
 
 // A damaged file can make a plug-in complain about every object it reads,
 // hundreds of thousands of times; past the first lines nobody reads them, and
@@ -16,12 +18,12 @@ extern std::string PluginLogFolder;
 constexpr int kMaxLogMessagesPerDocument = 100;
 
 // The log callback handed to every plug-in. A and B are ignored; Msg is
-// appended as it stands (no line end, no time stamp) while DebugMessages is
-// on. Failures are swallowed: the plug-in never hears of them.
+// appended as it stands (no line end, no time stamp) while PluginLogOn is
+// set. Failures are swallowed: the plug-in never hears of them.
 void PluginLogCallback(std::intptr_t A, std::intptr_t B, const char* Msg) noexcept;
 // The full path of log.txt.
 std::string PluginLogPath();
-// Appends text to log.txt while DebugMessages is on; failures are swallowed.
+// Appends text to log.txt while PluginLogOn is set; failures are swallowed.
 // The text reaches the file with the next block: when the event loop runs
 // again, when a block is full, or at FlushPluginLog.
 void AppendToPluginLog(const std::string& text) noexcept;

@@ -7,7 +7,6 @@
 #include "platform/FileSystem.h"
 #include "platform/StrUtils.h"
 #include "viewer/Plugin/Plugin.h"
-#include "viewer/Plugin/PluginGlobals.h"
 #include "viewer/Plugin/PluginLog.h"
 
 namespace {
@@ -48,15 +47,16 @@ std::vector<TPluginBase> ReadFormats(const TPlugin& plugin) {
 
 }  // namespace
 
-TPluginManager::TPluginManager(const std::string& folder) : folder_(IncludeTrailingPathDelimiter(folder)) {
+TPluginManager::TPluginManager(const std::string& folder, bool debugMessages)
+    : folder_(IncludeTrailingPathDelimiter(folder)), debugMessages_(debugMessages) {
   for (const std::string& name : ListFiles(folder_, "*.so")) LoadLibrary(name);
 }
 
 TPluginManager::~TPluginManager() {
   // Unloading a library leaves its format entries pointing nowhere, so nothing may look formats up after
   // this.
-  libraries_.FreeAll("TPluginManager.Destroy Exception while destroing plugins");
-  formats_.FreeAll("TPluginManager.Destroy Exception while destroing extension list");
+  libraries_.FreeAll(debugMessages_ ? "TPluginManager.Destroy Exception while destroing plugins" : "");
+  formats_.FreeAll(debugMessages_ ? "TPluginManager.Destroy Exception while destroing extension list" : "");
 }
 
 void TPluginManager::LoadLibrary(const std::string& fileName) {
@@ -89,7 +89,7 @@ void TPluginManager::Register(const std::string& path, std::unique_ptr<TPlugin> 
   setup_ = TPluginSetupRec{};
   setup_.Log = &PluginLogCallback;
   setup_.LogContext = this;
-  setup_.Mode = DebugMessages ? 0 : 2;
+  setup_.Mode = debugMessages_ ? 0 : 2;
   plugin->SetupPlugin(&setup_);
 
   for (TPluginBase& format : formats) {

@@ -24,8 +24,10 @@ class TPluginBase : public TOwnedObject {
 
 class TPluginManager {
  public:
-  // Loads every "*.so" of folder (a trailing delimiter is added), in name order.
-  explicit TPluginManager(const std::string& folder);
+  // Loads every "*.so" of folder (a trailing delimiter is added), in name
+  // order; with debugMessages the plug-ins are set up in mode 0 and failures
+  // to unload are shown.
+  TPluginManager(const std::string& folder, bool debugMessages);
   // Unloads the libraries; a failure is shown and the rest still go.
   ~TPluginManager();
   TPluginManager(const TPluginManager&) = delete;
@@ -51,6 +53,7 @@ class TPluginManager {
   static void LogRefused(const std::string& path, const std::string& reason);
 
   std::string folder_;
+  bool debugMessages_;
   TBMStringList libraries_;
   TBMStringList formats_;
   // Every plug-in may keep this address; it lives as long as the manager.

@@ -17,6 +17,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Font.h"
 #include "platform/Forms.h"
+#include "platform/StrUtils.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class TGuardedApplication : public QApplication {
     try {
       return QApplication::notify(receiver, e);
     } catch (const std::exception& ex) {
-      Application->ShowException(ex.what(), painting);
+      Application->HandleException(ex, painting);
     } catch (...) {
       Application->ShowException("Unknown error.", painting);
     }
@@ -81,9 +82,8 @@ QWidget* BoxOwner() {
   return main && main->isVisible() ? main : nullptr;
 }
 
-int ShowRealBox(const std::string& text, const std::string& caption, unsigned flags) {
-  QMessageBox box(IconOf(flags), Cp1251ToQString(caption), Cp1251ToQString(text), QMessageBox::NoButton,
-                  BoxOwner());
+int ShowRealBox(const QString& text, const std::string& caption, unsigned flags) {
+  QMessageBox box(IconOf(flags), Cp1251ToQString(caption), text, QMessageBox::NoButton, BoxOwner());
   switch (flags & 0xF) {
     case MB_YESNO:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -111,7 +111,8 @@ int ShowRealBox(const std::string& text, const std::string& caption, unsigned fl
 // Without Qt's translations installed they stay in English.
 void SpeakRussianInQtsDialogs(QApplication& app) {
   auto* translator = new QTranslator(&app);
-  if (translator->load(QLocale(QLocale::Russian), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+  if (translator->load(QLocale(QLocale::Russian), "qtbase", "_",
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     app.installTranslator(translator);
   else
     delete translator;
@@ -186,31 +187,47 @@ std::string TApplication::ExeName() const {
   return QStringToCp1251(QCoreApplication::applicationFilePath());
 }
 
-void TApplication::HandleException(const std::exception& e) {
-  ShowException(e.what());
+void TApplication::HandleException(const std::exception& e, bool deferred) {
+  const auto* shown = dynamic_cast<const EShownError*>(&e);
+  ShowError(shown ? shown->Utf8() : Cp1251ToUtf8(e.what()), deferred);
 }
 
 void TApplication::ShowException(const std::string& message, bool deferred) {
+  ShowError(Cp1251ToUtf8(message), deferred);
+}
+
+void TApplication::ShowError(const std::string& utf8, bool deferred) {
   if (!deferred) {
-    MessageBox(message, Title, MB_OK | MB_ICONERROR);
+    MessageBoxUtf8(utf8, Title, MB_OK | MB_ICONERROR);
     return;
   }
   // A control that fails in every paint would queue a box per paint: one is enough.
-  if (std::find(pendingMessages_.begin(), pendingMessages_.end(), message) != pendingMessages_.end()) return;
-  pendingMessages_.push_back(message);
-  QTimer::singleShot(0, qApp, [this, message] {
-    std::erase(pendingMessages_, message);
-    ShowException(message);
+  if (std::find(pendingMessages_.begin(), pendingMessages_.end(), utf8) != pendingMessages_.end()) return;
+  pendingMessages_.push_back(utf8);
+  QTimer::singleShot(0, qApp, [this, utf8] {
+    std::erase(pendingMessages_, utf8);
+    ShowError(utf8, false);
   });
 }
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  return Box(Cp1251ToQString(text), text, caption, flags);
+}
+
+int TApplication::MessageBoxUtf8(const std::string& text, const std::string& caption, unsigned flags) {
+  const QString shown = QString::fromUtf8(text.data(), qsizetype(text.size()));
+  return Box(shown, QStringToCp1251(shown), caption, flags);
+}
+
+int TApplication::Box(const QString& text, const std::string& ansiText, const std::string& caption,
+                      unsigned flags) {
+  if (shownSink_) shownSink_(text.toStdString());
   if (!sink_ && !Headless()) return ShowRealBox(text, caption, flags);
   if (sink_) {
-    sink_(text, caption);
+    sink_(ansiText, caption);
   } else {
     // No one could ever answer a box on a headless screen: it would hang the program.
-    std::cerr << Cp1251ToUtf8(caption) << ": " << Cp1251ToUtf8(text) << std::endl;
+    std::cerr << Cp1251ToUtf8(caption) << ": " << text.toStdString() << std::endl;
   }
   return (flags & 0xF) == MB_YESNO ? IDYES : IDOK;
 }

@@ -279,7 +279,7 @@ void TPluginViewForm::OpenFromCommandLine(const std::vector<std::string>& params
   try {
     const auto existing = std::find_if(params.begin(), params.end(), NativeFileExists);
     if (existing != params.end()) return OpenTitled(*existing);
-    if (!params.empty()) Application->ShowException(FileProblem(params.front()));
+    if (!params.empty()) Application->ShowError(FileProblem(params.front()));
     OpenWithDialog();
   } catch (const std::exception& e) {
     // The window still opens, empty, after the user has read why.

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/Cp1251.h"
+#include "plugins/common/LinkNames.h"
 #include "plugins/common/LinkText.h"
 #include "plugins/common/PageTextBuilder.h"
 
@@ -127,7 +128,8 @@ std::optional<TLinkText> TPdfDocument::LinkText(const Poppler::Link& link) const
       const auto& jump = static_cast<const Poppler::LinkGoto&>(link);
       const int page = jump.destination().pageNumber();
       if (jump.isExternal())
-        return FileLinkText(path_, QFile::encodeName(jump.fileName()).toStdString(), std::max(page, 1));
+        return FileLinkText(path_, ExistingReading(PdfNameReadings(jump.fileName()), path_),
+                            std::max(page, 1));
       if (page < 1 || page > PageCount()) return std::nullopt;
       return GotoLinkText(page);
     }
@@ -136,7 +138,8 @@ std::optional<TLinkText> TPdfDocument::LinkText(const Poppler::Link& link) const
     case Poppler::Link::Execute:
       // A launch names a file to open; its command-line parameters are not passed on.
       return FileLinkText(
-          path_, QFile::encodeName(static_cast<const Poppler::LinkExecute&>(link).fileName()).toStdString(),
+          path_,
+          ExistingReading(PdfNameReadings(static_cast<const Poppler::LinkExecute&>(link).fileName()), path_),
           0);
     default:
       return std::nullopt;

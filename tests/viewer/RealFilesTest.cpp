@@ -11,11 +11,13 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTest>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "ViewFormTest.h"
+#include "platform/Application.h"
 #include "platform/Cp1251.h"
 #include "platform/FileSystem.h"
 #include "platform/StrUtils.h"
@@ -386,4 +388,58 @@ TEST_F(RealFilesTest, EveryPageStaysWhenTheOpenFileIsDeletedOrReplaced) {
     }
   }
   EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// Every argument is a file for the viewer, also one named like an option of
+// Qt's: the window opens on it instead of asking with the open dialog.
+TEST_F(RealFilesTest, TheRealProgramOpensAFileNamedLikeAQtOption) {
+  const std::string program = Folder() + "Folioscope";
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(kTree + "Folioscope"), QString::fromStdString(program)));
+  QFile(QString::fromStdString(program)).setPermissions(QFileDevice::ExeOwner | QFileDevice::ReadOwner);
+  Book("-reverse");
+  QProcess viewer;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  environment.insert("QUILLON_TEST_REPORT", "1");
+  viewer.setProcessEnvironment(environment);
+  viewer.setWorkingDirectory(QString::fromStdString(Folder()));
+  viewer.start(QString::fromStdString(program), {"-reverse"});
+  ASSERT_TRUE(viewer.waitForStarted(10000));
+  // Had Qt taken the name, the open dialog would wait for a person and the window never show.
+  QByteArray report;
+  const bool shown = QTest::qWaitFor(
+      [&] {
+        report += viewer.readAllStandardOutput();
+        return report.startsWith("view ") || viewer.state() != QProcess::Running;
+      },
+      30000);
+  EXPECT_TRUE(shown && report.startsWith("view ")) << viewer.readAllStandardError().toStdString();
+  viewer.kill();
+  viewer.waitForFinished(10000);
+}
+
+// An indirect DjVu whose first page file is missing opens on its next page
+// and says which file is missing; the missing page is still there to turn to.
+TEST_F(RealFilesTest, IndirectDjvuWithAMissingPageFileOpensItsOtherPages) {
+  std::filesystem::create_directory(Folder() + "Книга");
+  ASSERT_EQ(QProcess::execute("djvmcvt", {"-i", QString::fromStdString(kTree + "sample.djvu"),
+                                          QString::fromStdString(Folder() + "Книга"), "index.djvu"}),
+            0);
+  std::filesystem::remove(Folder() + "Книга/page1.djvu");
+  Start();
+  form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  std::vector<std::string> shownTexts;
+  Application->SetShownTextSink([&](const std::string& text) { shownTexts.push_back(text); });
+  form->OpenFromCommandLine({Folder() + "Книга/index.djvu"});
+  Application->SetShownTextSink(nullptr);
+  ASSERT_EQ(shownTexts.size(), 1u);
+  EXPECT_EQ(shownTexts[0], "Страница 1 документа " + Folder() +
+                               "Книга/index.djvu не может быть прочитана: нет файла «page1.djvu», части "
+                               "документа из его папки, или этот файл повреждён");
+  EXPECT_TRUE(View().Active());
+  EXPECT_EQ(form->CurrentPage, 2);
+  EXPECT_GE(FirstInkRow(Screen()), 0);
+  EXPECT_TRUE(form->Button("btnPrevPage")->isEnabled());
+  EXPECT_TRUE(form->Button("btnNextPage")->isEnabled());
 }

@@ -120,6 +120,37 @@ class RealFilesTest : public ViewFormTest {
 
   // Where the first line of the page's text lies in the window: above 0 it is cut off.
   int TextTopOnScreen() const { return FirstInkRow(Screen()); }
+
+  // Runs a copy of the real program in the test's folder (where it finds
+  // Plugins/ and writes log.txt) from that folder on arguments, until it says
+  // its window is shown; then ends it. "" when it showed it, else why not.
+  std::string ShownByTheRealProgram(const QStringList& arguments) {
+    const QString program = QString::fromStdString(Folder() + "Folioscope");
+    if (!QFile::copy(QString::fromStdString(kTree + "Folioscope"), program)) return "no copy of the program";
+    QFile(program).setPermissions(QFileDevice::ExeOwner | QFileDevice::ReadOwner);
+    QProcess viewer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("QUILLON_TEST_REPORT", "1");  // it says where its window is, once shown
+    viewer.setProcessEnvironment(environment);
+    viewer.setWorkingDirectory(QString::fromStdString(Folder()));
+    viewer.start(program, arguments);
+    if (!viewer.waitForStarted(10000)) return "it did not start";
+    QByteArray report;
+    QTest::qWaitFor(
+        [&] {
+          report += viewer.readAllStandardOutput();
+          return report.startsWith("view ") || viewer.state() != QProcess::Running;
+        },
+        60000);
+    const std::string why = report.startsWith("view ")
+                                ? ""
+                                : "exit code " + std::to_string(viewer.exitCode()) + ", " +
+                                      viewer.readAllStandardError().toStdString();
+    viewer.kill();
+    viewer.waitForFinished(10000);
+    return why;
+  }
 };
 
 TEST_F(RealFilesTest, DocumentsNamedInAnyScriptOpenThroughTheRealPlugins) {
@@ -243,35 +274,13 @@ TEST_F(RealFilesTest, ADamagedPluginFolderLeavesTheGoodPluginsBound) {
 }
 
 TEST_F(RealFilesTest, TheRealProgramStartsOnADamagedPluginFolder) {
-  // The program finds Plugins/ and writes log.txt beside itself.
-  const std::string program = Folder() + "Folioscope";
-  ASSERT_TRUE(QFile::copy(QString::fromStdString(kTree + "Folioscope"), QString::fromStdString(program)));
-  QFile(QString::fromStdString(program)).setPermissions(QFileDevice::ExeOwner | QFileDevice::ReadOwner);
   DamagePluginFolder(PluginFolder());
   const std::string book = Book("Книга для чтения.pdf");
-
-  QProcess viewer;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
-  environment.insert("QUILLON_TEST_REPORT", "1");  // it says where its window is, once shown
-  viewer.setProcessEnvironment(environment);
-  viewer.start(QString::fromStdString(program), {QString::fromStdString(book)});
-  ASSERT_TRUE(viewer.waitForStarted(10000));
   // It runs on into its event loop with its window, instead of dying inside the loader.
-  QByteArray report;
-  const bool shown = QTest::qWaitFor(
-      [&] {
-        report += viewer.readAllStandardOutput();
-        return report.startsWith("view ") || viewer.state() != QProcess::Running;
-      },
-      60000);
-  EXPECT_TRUE(shown && report.startsWith("view "))
-      << "exit code " << viewer.exitCode() << ", " << viewer.readAllStandardError().toStdString();
+  EXPECT_EQ(ShownByTheRealProgram({QString::fromStdString(book)}), "");
   // Every bad file was logged while the plug-ins loaded, before the window opened.
   const std::string log = ReadBytes(Folder() + "log.txt");
   EXPECT_EQ(NotLoadedLines(log), kDamagedFiles) << log;
-  viewer.kill();
-  viewer.waitForFinished(10000);
 }
 
 }  // namespace
@@ -391,31 +400,11 @@ TEST_F(RealFilesTest, EveryPageStaysWhenTheOpenFileIsDeletedOrReplaced) {
 }
 
 // Every argument is a file for the viewer, also one named like an option of
-// Qt's: the window opens on it instead of asking with the open dialog.
+// Qt's: the window opens on it instead of asking with the open dialog (which
+// would wait for a person, and the window never show).
 TEST_F(RealFilesTest, TheRealProgramOpensAFileNamedLikeAQtOption) {
-  const std::string program = Folder() + "Folioscope";
-  ASSERT_TRUE(QFile::copy(QString::fromStdString(kTree + "Folioscope"), QString::fromStdString(program)));
-  QFile(QString::fromStdString(program)).setPermissions(QFileDevice::ExeOwner | QFileDevice::ReadOwner);
   Book("-reverse");
-  QProcess viewer;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
-  environment.insert("QUILLON_TEST_REPORT", "1");
-  viewer.setProcessEnvironment(environment);
-  viewer.setWorkingDirectory(QString::fromStdString(Folder()));
-  viewer.start(QString::fromStdString(program), {"-reverse"});
-  ASSERT_TRUE(viewer.waitForStarted(10000));
-  // Had Qt taken the name, the open dialog would wait for a person and the window never show.
-  QByteArray report;
-  const bool shown = QTest::qWaitFor(
-      [&] {
-        report += viewer.readAllStandardOutput();
-        return report.startsWith("view ") || viewer.state() != QProcess::Running;
-      },
-      30000);
-  EXPECT_TRUE(shown && report.startsWith("view ")) << viewer.readAllStandardError().toStdString();
-  viewer.kill();
-  viewer.waitForFinished(10000);
+  EXPECT_EQ(ShownByTheRealProgram({"-reverse"}), "");
 }
 
 // An indirect DjVu whose first page file is missing opens on its next page

@@ -24,7 +24,8 @@ class TDocumentDevice : public QIODevice {
 
  protected:
   qint64 readData(char* data, qint64 maxSize) override {
-    if (pos() >= file_->Size()) return -1;
+    // At the end there is nothing more to read; a changed file is an error.
+    if (pos() >= file_->Size()) return 0;
     return file_->ReadAt(pos(), data, maxSize);
   }
   qint64 writeData(const char*, qint64) override { return -1; }

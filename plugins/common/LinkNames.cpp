@@ -23,8 +23,9 @@ constexpr std::array<char16_t, 33> kHigh = {
     0x0152, 0x0160, 0x0178, 0x017D, 0x0131, 0x0142, 0x0153, 0x0161, 0x017E, 0x0000, 0x20AC};
 // Bytes PDFDocEncoding leaves undefined; a library reads each as U+FFFD.
 constexpr std::array<unsigned char, 3> kUndefined = {0x7F, 0x9F, 0xAD};
-// At most 2^8 readings are tried for the unreadable characters of one name.
-constexpr int kMaxUnreadable = 8;
+// A name with more unreadable characters than this is taken as the library
+// read it: each one triples the readings to try (4^6 tries at most).
+constexpr int kMaxUnreadable = 6;
 
 constexpr int kNoByte = -1;
 constexpr int kUnreadable = -2;

@@ -12,11 +12,14 @@ PACKAGES = cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n l
            x11-xkb-utils xdotool clang libclang-rt-14-dev libx11-dev libxtst-dev \
            libtasn1-doc openbox icewm xfwm4 dbus-daemon metacity fluxbox i3-wm x11-utils weston xwayland procps
 
-.PHONY: deps configure build test test-sanitize run run-viewer bench fuzz clean
+# The peers the viewer's first page is measured beside (bench/PeerBench.cpp), for measuring only.
+BENCH_PACKAGES = zathura zathura-pdf-poppler qpdfview
+
+.PHONY: deps bench-deps configure build test test-sanitize run run-viewer bench fuzz clean
 
 # Installs the Debian packages that are missing (as root), or says how to.
-deps:
-	@missing=$$(for p in $(PACKAGES); do \
+deps bench-deps:
+	@missing=$$(for p in $(if $(filter bench-deps,$@),$(BENCH_PACKAGES),$(PACKAGES)); do \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
 	  done); \
 	if [ -n "$$missing" ]; then \
@@ -54,7 +57,7 @@ test-sanitize: deps
 BENCH_BUILD ?= build-release
 BENCH_TYPE  ?= Release
 
-bench: deps
+bench: deps bench-deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BENCH_TYPE)
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@set -e; for b in $(BENCH_BUILD)/bench/*_bench; do echo "== $$b"; bench/on-xvfb "$$b"; done

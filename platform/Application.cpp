@@ -22,6 +22,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Font.h"
 #include "platform/Forms.h"
+#include "platform/StrUtils.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ class TGuardedApplication : public QApplication {
     try {
       return QApplication::notify(receiver, e);
     } catch (const std::exception& ex) {
-      Application->ShowException(ex.what(), painting);
+      Application->HandleException(ex, painting);
     } catch (...) {
       Application->ShowException("Неизвестная ошибка."_cp, painting);
     }
@@ -105,9 +106,8 @@ QWidget* BoxOwner() {
   return main && main->isVisible() ? main : nullptr;
 }
 
-int ShowRealBox(const std::string& text, const std::string& caption, unsigned flags) {
-  QMessageBox box(IconOf(flags), Cp1251ToQString(caption), Cp1251ToQString(text), QMessageBox::NoButton,
-                  BoxOwner());
+int ShowRealBox(const QString& text, const std::string& caption, unsigned flags) {
+  QMessageBox box(IconOf(flags), Cp1251ToQString(caption), text, QMessageBox::NoButton, BoxOwner());
   switch (flags & 0xF) {
     case MB_YESNO:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -230,29 +230,34 @@ std::string TApplication::ExeName() const {
   return QStringToCp1251(QCoreApplication::applicationFilePath());
 }
 
-void TApplication::HandleException(const std::exception& e) {
-  ShowException(e.what());
+void TApplication::HandleException(const std::exception& e, bool deferred) {
+  const auto* shown = dynamic_cast<const EShownError*>(&e);
+  ShowError(shown ? shown->Utf8() : Cp1251ToUtf8(e.what()), deferred);
 }
 
 void TApplication::ShowException(const std::string& message, bool deferred) {
-  if (!deferred && WaitForMainForm(message)) return;
+  ShowError(Cp1251ToUtf8(message), deferred);
+}
+
+void TApplication::ShowError(const std::string& utf8, bool deferred) {
+  if (!deferred && WaitForMainForm(utf8)) return;
   if (!deferred) {
-    MessageBox(message, Title, MB_OK | MB_ICONERROR);
+    MessageBoxUtf8(utf8, Title, MB_OK | MB_ICONERROR);
     return;
   }
   // A control that fails in every paint would queue a box per paint: one is enough.
-  if (std::find(pendingMessages_.begin(), pendingMessages_.end(), message) != pendingMessages_.end()) return;
-  pendingMessages_.push_back(message);
-  QTimer::singleShot(0, qApp, [this, message] {
-    std::erase(pendingMessages_, message);
-    ShowException(message);
+  if (std::find(pendingMessages_.begin(), pendingMessages_.end(), utf8) != pendingMessages_.end()) return;
+  pendingMessages_.push_back(utf8);
+  QTimer::singleShot(0, qApp, [this, utf8] {
+    std::erase(pendingMessages_, utf8);
+    ShowError(utf8, false);
   });
 }
 
-bool TApplication::WaitForMainForm(const std::string& message) {
+bool TApplication::WaitForMainForm(const std::string& utf8) {
   QWindow* window = MainForm && MainForm->isVisible() ? MainForm->windowHandle() : nullptr;
   if (!window || window->isExposed() || window == waitedFor_) return false;
-  waitingMessages_.push_back(message);
+  waitingMessages_.push_back(utf8);
   if (exposeWatch_) return true;
   exposeWatch_ = std::make_unique<TExposeWatch>([this] { ShowMessagesAfterWait(); });
   window->installEventFilter(exposeWatch_.get());
@@ -264,16 +269,27 @@ void TApplication::ShowMessagesAfterWait() {
   waitedFor_ = MainForm ? MainForm->windowHandle() : nullptr;
   // The watch is inside its own callback: it goes once that has returned.
   if (exposeWatch_) exposeWatch_.release()->deleteLater();
-  for (const std::string& message : std::exchange(waitingMessages_, {})) ShowException(message);
+  for (const std::string& utf8 : std::exchange(waitingMessages_, {})) ShowError(utf8);
 }
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  return Box(Cp1251ToQString(text), text, caption, flags);
+}
+
+int TApplication::MessageBoxUtf8(const std::string& text, const std::string& caption, unsigned flags) {
+  const QString shown = QString::fromUtf8(text.data(), qsizetype(text.size()));
+  return Box(shown, QStringToCp1251(shown), caption, flags);
+}
+
+int TApplication::Box(const QString& text, const std::string& ansiText, const std::string& caption,
+                      unsigned flags) {
+  if (shownSink_) shownSink_(text.toStdString());
   if (!sink_ && !Headless()) return ShowRealBox(text, caption, flags);
   if (sink_) {
-    sink_(text, caption);
+    sink_(ansiText, caption);
   } else {
     // No one could ever answer a box on a headless screen: it would hang the program.
-    std::cerr << Cp1251ToUtf8(caption) << ": " << Cp1251ToUtf8(text) << std::endl;
+    std::cerr << Cp1251ToUtf8(caption) << ": " << text.toStdString() << std::endl;
   }
   return (flags & 0xF) == MB_YESNO ? IDYES : IDOK;
 }

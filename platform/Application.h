@@ -12,10 +12,13 @@
 
 class QApplication;
 class QObject;
+class QString;
 class TForm;
 
 // text and caption are cp1251.
 using TMessageSink = std::function<void(const std::string& text, const std::string& caption)>;
+// A box's text as shown, in UTF-8.
+using TShownTextSink = std::function<void(const std::string& text)>;
 
 class TApplication {
  public:
@@ -41,13 +44,16 @@ class TApplication {
   // The program file's full path (cp1251).
   std::string ExeName() const;
 
-  // The default handler: shows the message in a box captioned with Title.
-  void HandleException(const std::exception& e);
+  // The default handler: shows the message in a box captioned with Title
+  // (an EShownError's as shown), deferred as ShowException's.
+  void HandleException(const std::exception& e, bool deferred = false);
   // The same for a message; deferred to the message loop when asked (inside
   // painting no box may open). While the main form is being shown for the
   // first time, the box waits until the form is drawn, so that it never stands
   // alone on an empty screen.
   void ShowException(const std::string& message, bool deferred = false);
+  // The same for a message in UTF-8 (names as the title shows them).
+  void ShowError(const std::string& utf8, bool deferred = false);
 
   // Replaces the message boxes (null restores the real ones).
   void SetMessageSink(TMessageSink sink) { sink_ = std::move(sink); }
@@ -56,15 +62,24 @@ class TApplication {
   // or IDYES) or, without a sink, as a real modal box; on a headless screen
   // (offscreen, minimal) the box goes to standard error instead.
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
+  // The same for a text in UTF-8, where a reader's file names keep every
+  // letter (the message sink gets its cp1251 spelling).
+  int MessageBoxUtf8(const std::string& text, const std::string& caption, unsigned flags);
+  // Receives the text of every box as shown, beside the message sink (null
+  // removes it).
+  void SetShownTextSink(TShownTextSink sink) { shownSink_ = std::move(sink); }
 
  private:
+  int Box(const QString& text, const std::string& ansiText, const std::string& caption, unsigned flags);
+
   std::unique_ptr<QApplication> qapp_;
   std::vector<std::function<void()>> shutdownSteps_;
   TMessageSink sink_;
+  TShownTextSink shownSink_;
   bool terminated_ = false;
   std::vector<std::string> pendingMessages_;
-  // Messages that wait for the main form to be drawn, and the watch on it.
-  bool WaitForMainForm(const std::string& message);
+  // Messages (UTF-8) that wait for the main form to be drawn, and the watch on it.
+  bool WaitForMainForm(const std::string& utf8);
   void ShowMessagesAfterWait();
   std::vector<std::string> waitingMessages_;
   std::unique_ptr<QObject> exposeWatch_;

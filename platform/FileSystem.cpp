@@ -192,6 +192,10 @@ std::string NativeFileName(const std::string& path) {
   return path.substr(path.rfind('/') + 1);
 }
 
+std::string ShownName(const std::string& path) {
+  return QString::fromUtf8(path.data(), qsizetype(path.size())).toStdString();
+}
+
 TFileState NativeFileState(const std::string& path) {
   if (path.empty()) return TFileState::Missing;
   const std::string found = ResolveNativePath(path);

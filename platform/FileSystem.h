@@ -30,6 +30,9 @@ std::string ResolveNativePath(const std::string& path);
 // The folder part with its trailing "/" ("" for a bare name), and the name part.
 std::string NativeFilePath(const std::string& path);
 std::string NativeFileName(const std::string& path);
+// A path in that spelling as text to show (UTF-8), as the window's title shows
+// it: every letter kept, bytes that are no UTF-8 shown as a stand-in.
+std::string ShownName(const std::string& path);
 
 // What a path in the file system's spelling leads to, as far as a reader
 // opening it as a document must know.

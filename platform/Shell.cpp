@@ -51,32 +51,49 @@ QUrl WithoutAttachments(QUrl url) {
   return url;
 }
 
-// Types the desktop installs or runs rather than shows.
-bool IsRunnableType(const QMimeType& type) {
-  for (const char* runnable : {"application/x-executable",
-                               "application/x-sharedlib",
-                               "application/x-pie-executable",
-                               "application/x-shellscript",
-                               "application/x-desktop",
-                               "application/x-ms-dos-executable",
-                               "application/x-msdownload",
-                               "application/vnd.microsoft.portable-executable",
-                               "application/x-msi",
-                               "application/x-ms-shortcut",
-                               "application/x-bat",
-                               "application/x-java-archive",
-                               "application/x-java-jnlp-file",
-                               "application/vnd.appimage",
-                               "application/x-iso9660-appimage",
-                               "application/vnd.flatpak",
-                               "application/vnd.flatpak.ref",
-                               "application/vnd.flatpak.repo",
-                               "application/vnd.debian.binary-package",
-                               "application/x-rpm",
-                               "application/x-redhat-package-manager"}) {
-    if (type.inherits(QLatin1String(runnable))) return true;
-  }
+// What a "start" link may hand the desktop: documents, text, pictures, sound
+// and video, the kinds a reader opens to read, look at or listen to, and whose
+// usual handlers show them rather than run them. Names are exact: a script or a
+// launcher is a kind of text/plain, so "inherits" would let every one through.
+// Left out on purpose: HTML and help files (pages that run scripts with the
+// reader's files at hand), PostScript (a program for its interpreter), disk
+// images, packages, archives, installers, scripts and programs, and every type
+// the MIME database does not know.
+bool IsReadableType(const QMimeType& type) {
+  static const QStringList allowed = {
+      // documents
+      "application/pdf", "image/vnd.djvu", "image/vnd.djvu+multipage", "application/epub+zip",
+      "application/x-fictionbook+xml", "application/rtf", "application/vnd.oasis.opendocument.text",
+      "application/vnd.oasis.opendocument.spreadsheet", "application/vnd.oasis.opendocument.presentation",
+      "application/msword", "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
+      "application/vnd.ms-excel", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+      "application/vnd.ms-powerpoint",
+      "application/vnd.openxmlformats-officedocument.presentationml.presentation",
+      // text
+      "text/plain", "text/csv", "text/markdown",
+      // pictures
+      "image/png", "image/jpeg", "image/gif", "image/bmp", "image/tiff", "image/webp", "image/svg+xml",
+      "image/heif", "image/avif",
+      // sound
+      "audio/mpeg", "audio/x-wav", "audio/vnd.wave", "audio/ogg", "audio/x-vorbis+ogg", "audio/x-opus+ogg",
+      "audio/flac", "audio/x-flac", "audio/mp4", "audio/aac", "audio/x-ms-wma", "audio/midi", "audio/webm",
+      // video
+      "video/mp4", "video/x-msvideo", "video/x-matroska", "video/webm", "video/mpeg", "video/quicktime",
+      "video/x-ms-wmv", "video/ogg", "video/3gpp", "video/x-flv"};
+  if (allowed.contains(type.name())) return true;
+  for (const QString& alias : type.aliases())
+    if (allowed.contains(alias)) return true;
   return false;
+}
+
+// Whether the content bears out the type the name gives: it says nothing
+// more precise (any bytes, no bytes, a RIFF file of sound, video or a
+// picture), it is that type or a container that type is made of (a .docx is
+// a zip), or it is a readable type itself.
+bool ContentAgrees(const QMimeType& byName, const QMimeType& byContent) {
+  const QString content = byContent.name();
+  return content == "application/octet-stream" || content == "application/x-zerosize" ||
+         content == "application/x-riff" || byName.inherits(content) || IsReadableType(byContent);
 }
 
 struct TOpenFile {
@@ -86,33 +103,45 @@ struct TOpenFile {
   }
 };
 
-// What the desktop would run in the file at path, in words for the reader
-// (cp1251); "" for a file it shows.
-std::string RunnableKind(const std::string& path) {
+// "Type (mime/name)" as the desktop names it.
+std::string TypeWords(const QMimeType& type) {
+  return (type.comment() + " (" + type.name() + ")").toStdString();
+}
+
+// Why the file at path (absolute, resolved, with its status st) is not for
+// the desktop to show, in words for the reader (UTF-8); "" for a file it may show.
+std::string RefusalOf(const std::string& path, const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return "это папка, а не документ";
+  if (!S_ISREG(st.st_mode)) return "это не документ, а устройство или канал";
   const TOpenFile file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-  struct stat st {};
-  if (file.Fd < 0 || ::fstat(file.Fd, &st) != 0) return "";
-  if (!S_ISREG(st.st_mode)) return "не файл, а устройство или канал"_cp;
-  if (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) return "программа (файл с правом на запуск)"_cp;
-  char head[512];
+  if (file.Fd < 0) return "нет прав на его чтение";
+  char head[4096];
   const ssize_t got = ::read(file.Fd, head, sizeof head);
   const QByteArray data(head, int(std::max<ssize_t>(got, 0)));
+  // Whatever its name, the desktop runs a program or a script.
   if (data.startsWith("\x7F"
                       "ELF") ||
-      data.startsWith("MZ"))
-    return "программа"_cp;
-  if (data.startsWith("#!")) return "сценарий, то есть программа"_cp;
-  const QMimeType type = QMimeDatabase().mimeTypeForFileNameAndData(QFile::decodeName(path.c_str()), data);
-  if (QString::fromStdString(path).endsWith(".desktop", Qt::CaseInsensitive) ||
-      data.startsWith("[Desktop Entry]") || type.inherits("application/x-desktop"))
-    return "ярлык запуска программы"_cp;
-  if (IsRunnableType(type))
-    return "файл, который рабочий стол запускает или устанавливает, а не показывает"_cp;
+      data.startsWith("MZ") || data.startsWith("#!"))
+    return "это программа";
+  const QMimeDatabase db;
+  const QMimeType byName = db.mimeTypeForFile(QFile::decodeName(path.c_str()), QMimeDatabase::MatchExtension);
+  if (!IsReadableType(byName)) return "это " + TypeWords(byName);
+  if (const QMimeType byContent = db.mimeTypeForData(data); !ContentAgrees(byName, byContent))
+    return "это " + TypeWords(byContent) + ", хотя имя говорит: " + TypeWords(byName);
   return "";
 }
 
 std::string AbsolutePath(const std::string& path) {
   return path.starts_with('/') ? path : std::filesystem::current_path().native() + "/" + path;
+}
+
+// The path with "..", "." and symbolic links resolved; as given when it leads nowhere.
+std::string ResolvedPath(const std::string& absolute) {
+  char* resolved = ::realpath(absolute.c_str(), nullptr);
+  if (!resolved) return absolute;
+  const std::string result = resolved;
+  std::free(resolved);
+  return result;
 }
 
 bool Hand(const QUrl& url) {
@@ -142,13 +171,21 @@ bool ShellOpen(const std::string& target, const std::string& folder) {
 }
 
 bool ShellOpenFile(const std::string& path) {
-  const std::string absolute = AbsolutePath(path);
-  if (const std::string kind = RunnableKind(absolute); !kind.empty())
-    throw Exception(
-        Format("Ссылка не открыта: файл %s - %s. Ссылки в документе не запускают программ."_cp.c_str(),
-               Utf8ToCp1251(absolute), kind));
+  const std::string given = AbsolutePath(path);
+  // The opener gets the file itself: no ".." to climb out of the document's
+  // folder, no link standing for something else.
+  const std::string resolved = ResolvedPath(given);
+  struct stat st {};
+  if (::stat(resolved.c_str(), &st) != 0) throw EShownError(Format("Файл %s отсутствует", given));
+  if (const std::string refusal = RefusalOf(resolved, st); !refusal.empty()) {
+    const std::string shown = resolved == given ? given : given + " (" + resolved + ")";
+    throw EShownError(
+        Format("Ссылка не открыта: файл %s - %s. Ссылка в документе открывает только "
+               "документы, тексты, картинки, звук и видео.",
+               shown, refusal));
+  }
   // Built from the bytes, so a name that is no UTF-8 reaches the handler unchanged.
-  return Hand(QUrl::fromEncoded("file://" + QByteArray::fromStdString(absolute).toPercentEncoding("/")));
+  return Hand(QUrl::fromEncoded("file://" + QByteArray::fromStdString(resolved).toPercentEncoding("/")));
 }
 
 void SetShellHandler(TShellHandler handler) {

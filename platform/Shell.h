@@ -19,10 +19,11 @@ bool ShellOpen(const std::string& target, const std::string& folder = "");
 // The URL ShellOpen would hand over; throws Exception for a refused scheme.
 QUrl ShellUrl(const std::string& target, const std::string& folder = "");
 // Opens the file at path (the file system's bytes, made absolute against the
-// current folder) with the desktop's handler, unless the desktop would run it
-// rather than show it: a program (the execute permission, an ELF, "MZ" or "#!"
-// header), a desktop launcher, or a type that installs or runs software. Such
-// a file is refused with Exception naming it.
+// current folder, "..", "." and symbolic links resolved) with the desktop's
+// handler, when its type by name is one a reader opens to read, look at or
+// listen to, and its content bears that out. Anything else (programs,
+// scripts, launchers, installers, disk images, folders, unknown types) is
+// refused with EShownError naming the file and what it is.
 bool ShellOpenFile(const std::string& path);
 // Replaces the desktop's handler (null restores it).
 void SetShellHandler(TShellHandler handler);

@@ -4,6 +4,10 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/Cp1251.h"
+
+EShownError::EShownError(const std::string& utf8) : Exception(Utf8ToCp1251(utf8)), utf8_(utf8) {}
+
 namespace {
 
 bool IsBlank(char c) {

@@ -17,6 +17,18 @@ class Exception : public std::runtime_error {
   std::string message_ = what();
 };
 
+// An error whose text names a reader's file: kept in UTF-8 as well, so that
+// the box shows the name as the window's title does, every letter of it,
+// while Message() stays the cp1251 text of the system.
+class EShownError : public Exception {
+ public:
+  explicit EShownError(const std::string& utf8);
+  const std::string& Utf8() const { return utf8_; }
+
+ private:
+  std::string utf8_;
+};
+
 namespace detail {
 std::string FormatImpl(const char* fmt, const std::vector<std::string>& args);
 inline std::string FormatArg(const std::string& s) {

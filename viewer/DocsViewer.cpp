@@ -1,5 +1,6 @@
 #include "viewer/DocsViewer.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 #include "platform/StrUtils.h"
@@ -45,11 +46,12 @@ void TPluginDocsViewer::DoLinkExecute(TObject* Sender, TPluginLinkInfo* LinkInfo
 
 void TPluginDocsViewer::OpenPage(const std::string& file, int n) {
   const int zoom = view_->Zoom();
+  // The document's count, also when this page of it cannot be read.
+  const auto countPages = qScopeGuard([this] { pageCount_ = view_->PageCount(); });
   view_->SetFileName(file);
   view_->SetPageIndex(n);
   view_->SetActive(true);
   view_->SetBuffered(true);
-  pageCount_ = view_->PageCount();
   if (!view_->Active()) return;
   if (zoomMode_ == zmNormal) view_->SetZoom(zoom);
   showTextTop_ = true;

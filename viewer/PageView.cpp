@@ -150,7 +150,7 @@ void TPluginPageView::SetPageName(const std::string& name) {
 }
 
 int TPluginPageView::PageCount() const {
-  return page_ && document_ ? document_->PageCount() : 0;
+  return document_ ? document_->PageCount() : 0;
 }
 
 bool TPluginPageView::NativePageSize(int& width, int& height) const {

@@ -210,7 +210,7 @@ void TPluginPageView::ExecutePressedLink(int x, int y) {
       OnLinkExecute(this, &link);
     } catch (const std::exception& e) {
       // The view stays usable; the user still learns why nothing happened.
-      Application->ShowException(e.what(), true);
+      Application->HandleException(e, true);
     }
     if (!self) return;
   }

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <algorithm>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include "viewer/Plugin/FileManager.h"
 #include "viewer/Plugin/PluginDocument.h"
 #include "viewer/Plugin/PluginGlobals.h"
+#include "viewer/Plugin/PluginPage.h"
 
 const char* const kViewerTitle = "Tivel Viewer";
 const char* const kViewerTitleSuffix = " - Tivel Viewer";
@@ -279,7 +281,7 @@ void TPluginViewForm::OpenFromCommandLine(const std::vector<std::string>& params
   try {
     const auto existing = std::find_if(params.begin(), params.end(), NativeFileExists);
     if (existing != params.end()) return OpenTitled(*existing);
-    if (!params.empty()) Application->ShowException(FileProblem(params.front()));
+    if (!params.empty()) Application->ShowError(FileProblem(params.front()));
     OpenWithDialog();
   } catch (const std::exception& e) {
     // The window still opens, empty, after the user has read why.
@@ -300,9 +302,28 @@ void TPluginViewForm::OpenFile(const std::string& file, const std::string& title
   setWindowTitle(QString::fromUtf8(title));
   SetCurrentFile(file);
   SetFullScreen(fullScreen);
-  GotoPage(page);
+  std::exception_ptr failure;
+  try {
+    GotoPage(page);
+  } catch (const EPageError&) {
+    // The reader learns why that page is missing, and reads on meanwhile.
+    failure = std::current_exception();
+    ShowReadablePageAfter(page);
+  }
   // Sized to the page now shown, not to the one shown before.
   FitWindowToPage();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TPluginViewForm::ShowReadablePageAfter(int page) {
+  const int last = std::min(Viewer->PageCount(), std::max(page, 1) + kPagesTriedAfterFailure);
+  for (int next = std::max(page, 1) + 1; next <= last && !Viewer->View()->Active(); ++next) {
+    try {
+      GotoPage(next);
+    } catch (const EPageError&) {
+      // This one is missing too: the first one's message tells the reader why.
+    }
+  }
 }
 
 void TPluginViewForm::SetBounds(int left, int top, int width, int height) {
@@ -344,6 +365,8 @@ void TPluginViewForm::FitWindowToPage() {
 // ------------------------------------------------------------------ pages
 
 void TPluginViewForm::GotoPage(int n) {
+  // The buttons follow the page asked for, also when it cannot be read.
+  const auto updateButtons = qScopeGuard([this] { UpdatePageButtons(); });
   CurrentPage = n;
   Viewer->OpenPage(CurrentFile, n);
   const TPluginDocument* document = Viewer->View()->Document();
@@ -354,7 +377,6 @@ void TPluginViewForm::GotoPage(int n) {
     CurrentPage = std::clamp(n, 1, count);
     Viewer->OpenPage(CurrentFile, CurrentPage);
   }
-  UpdatePageButtons();
 }
 
 void TPluginViewForm::UpdatePageButtons() {

@@ -94,13 +94,15 @@ class TPluginViewForm : public TForm {
   void FitWindowToPage();
   void UpdatePageButtons();
   void OpenTitled(const std::string& file);
+  // After page could not be read: the next page that can, of the few after it.
+  void ShowReadablePageAfter(int page);
 
   // Link commands.
   void OpenLinked(const std::string& name, int page);
   void StartFile(const std::string& name);
   void OpenWeb(const std::string& target);
   std::string LinkedDocument(const std::string& name) const;
-  // A box captioned "Уведомление" (cp1251 text).
+  // A box captioned "Уведомление" (UTF-8 text, names as the title shows them).
   void Report(const std::string& message);
 
   bool fullScreen_ = false;
@@ -112,6 +114,8 @@ class TPluginViewForm : public TForm {
 // make it smaller either.
 constexpr int kMinWidth = 237;
 constexpr int kMinHeight = 298;
+// How many pages after one that cannot be read are tried for one to show.
+constexpr int kPagesTriedAfterFailure = 64;
 // The window for a page of pageW x pageH pixels plus the window's extra
 // (buttons, frame): at most three quarters of the screen each way, shrunk
 // with its proportions kept, centred on the screen.

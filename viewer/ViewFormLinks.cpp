@@ -73,15 +73,14 @@ void TPluginViewForm::StartFile(const std::string& name) {
     OpenFile(ResolveNativePath(path), BareName(name), 1, false);
     return;
   }
-  if (!ShellOpenFile(ResolveNativePath(path)))
-    Report(Format("Не удалось открыть файл %s"_cp.c_str(), Utf8ToCp1251(path)));
+  if (!ShellOpenFile(ResolveNativePath(path))) Report(Format("Не удалось открыть файл %s", ShownName(path)));
 }
 
 void TPluginViewForm::OpenWeb(const std::string& target) {
   const std::string address = !target.empty() && target[0] == '\\' ? target.substr(1) : target;
-  if (!ShellOpen(address)) Report(Format("Не удалось открыть %s"_cp.c_str(), address));
+  if (!ShellOpen(address)) Report(Cp1251ToUtf8(Format("Не удалось открыть %s"_cp.c_str(), address)));
 }
 
 void TPluginViewForm::Report(const std::string& message) {
-  MessageBox(message, "Уведомление"_cp, MB_OK);
+  Application->MessageBoxUtf8(message, "Уведомление"_cp, MB_OK);
 }

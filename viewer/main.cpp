@@ -2,6 +2,7 @@
 // main window on the file of the command line (or of the open dialog), and
 // the plug-ins' shutdown after the window is gone.
 #include <QTimer>
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <vector>
@@ -12,14 +13,16 @@
 #include "viewer/ViewForm.h"
 
 int main(int argc, char** argv) {
-  Application->Initialize(argc, argv);
+  // File names stay as the file system spells them: cp1251 cannot spell them
+  // all. Every argument is a file: Qt sees none of them, or it would take a
+  // file named like one of its options ("-reverse", "-style") for itself.
+  const std::vector<std::string> params(argv + std::min(argc, 1), argv + argc);
+  int qtArgc = std::min(argc, 1);
+  Application->Initialize(qtArgc, argv);
   Application->Title = "Tivel Viewer";
   int exitCode = 0;
   try {
     StartPluginLayer();
-    std::vector<std::string> params;
-    // File names stay as the file system spells them: cp1251 cannot spell them all.
-    for (int i = 1; i < argc; ++i) params.emplace_back(argv[i]);
     TPluginViewForm form;
     PluginViewForm = &form;
     Application->MainForm = &form;

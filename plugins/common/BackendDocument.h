@@ -21,6 +21,17 @@ class EOtherFormat : public Exception {
   using Exception::Exception;
 };
 
+// A failure the reader is told of (GetLastFailureUtf8): Reader() says in
+// Russian (UTF-8) what is missing or damaged; what() is the log's line.
+class EReaderError : public Exception {
+ public:
+  EReaderError(const std::string& log, std::string reader) : Exception(log), reader_(std::move(reader)) {}
+  const std::string& Reader() const { return reader_; }
+
+ private:
+  std::string reader_;
+};
+
 struct TPageGeometry {
   double WidthMm = 0;
   double HeightMm = 0;
@@ -115,10 +126,9 @@ void BackendLog(const std::string& message);
 constexpr int kMaxLibraryMessages = 100;
 bool TakeLibraryMessage();
 
-// The whole file at path (the file system's bytes). A document is read from
-// memory, so it stays readable, every page of it, when its file is deleted,
-// replaced or written over while it is open. Throws Exception saying why the
-// file cannot be read. With a limit, only the file's first limit bytes.
+// The whole file at path (the file system's bytes), for the small files read
+// at once (a part of an indirect DjVu document). Throws Exception saying why
+// the file cannot be read. With a limit, only the file's first limit bytes.
 QByteArray ReadDocumentFile(const std::string& path, qsizetype limit = -1);
 // A byte path as text for the log and titles: UTF-8, with a stand-in for
 // bytes that are no text.

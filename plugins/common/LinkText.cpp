@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Cp1251.h"
+#include "plugins/common/LinkNames.h"
 
 namespace {
 
@@ -130,7 +131,9 @@ std::optional<TLinkText> UriLinkText(const std::string& documentPath, const std:
   const QString cleaned = WithoutControls(QString::fromUtf8(uri.data(), qsizetype(uri.size()))).trimmed();
   if (cleaned.isEmpty()) return std::nullopt;
   const std::string scheme = SchemeOf(uri);
-  if (scheme.empty()) return FileLinkText(documentPath, uri, 0);
+  // A name without a scheme is a relative URL or a name as the author typed it.
+  if (scheme.empty())
+    return FileLinkText(documentPath, ExistingReading(ByteNameReadings(uri), documentPath), 0);
   if (scheme != "file") return WebLinkText(cleaned);
   const std::optional<std::string> path = FileUrlPath(uri);
   if (!path) return std::nullopt;

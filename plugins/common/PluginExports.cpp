@@ -1,9 +1,6 @@
 // The exports of the viewer's plug-in contract over one format backend. Each
 // export checks every handle, pointer and size it is given, and lets no
 // exception out: a failure is logged and answered with the failure result.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QByteArray>
 #include <QPainter>
@@ -19,6 +16,7 @@
 #include "platform/Cp1251.h"
 #include "plugins/common/BackendDocument.h"
 #include "plugins/common/BookOutline.h"
+#include "plugins/common/DocumentFile.h"
 #include "plugins/common/PixelWriter.h"
 
 #define FOLIO_EXPORT extern "C" __attribute__((visibility("default")))
@@ -55,11 +53,6 @@ struct TContextState {
   int Page = 0;
   TPageText Text;
   std::vector<TPageLink> Links;
-};
-
-struct TFileDescriptor {
-  int Fd;
-  ~TFileDescriptor() { ::close(Fd); }
 };
 
 void Require(bool condition, const char* message) {
@@ -107,6 +100,8 @@ void Log(const char* operation, const std::string& message) {
 
 // The library's messages during the call in progress on this thread.
 thread_local long long libraryMessages = 0;
+// Why the last call on this thread failed, for the reader (UTF-8).
+thread_local std::string lastFailure;
 
 // Counts the library's messages of one call into the plug-in, from none.
 class TLibraryMessageCount {
@@ -114,7 +109,8 @@ class TLibraryMessageCount {
   TLibraryMessageCount() { libraryMessages = 0; }
   ~TLibraryMessageCount() {
     const long long left = libraryMessages - kMaxLibraryMessages;
-    if (left > 0) BackendLog(std::string(BackendFormat()) + ": " + std::to_string(left) + " more messages left out");
+    if (left > 0)
+      BackendLog(std::string(BackendFormat()) + ": " + std::to_string(left) + " more messages left out");
     libraryMessages = 0;
   }
   TLibraryMessageCount(const TLibraryMessageCount&) = delete;
@@ -124,9 +120,13 @@ class TLibraryMessageCount {
 template <typename Result, typename Body>
 Result Guard(const char* operation, Result failure, Body body) noexcept {
   const TLibraryMessageCount messages;
+  lastFailure.clear();
   try {
     return body();
   } catch (const EOtherFormat&) {
+  } catch (const EReaderError& error) {
+    lastFailure = error.Reader();
+    Log(operation, error.what());
   } catch (const std::exception& error) {
     Log(operation, error.what());
   } catch (...) {
@@ -204,34 +204,19 @@ QString DisplayPath(const std::string& path) {
 }
 
 QByteArray ReadDocumentFile(const std::string& path, qsizetype limit) {
-  // Non-blocking, so that a pipe under a document's name cannot hang the viewer.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) throw Exception(std::string("The file cannot be opened: ") + std::strerror(errno));
-  const TFileDescriptor closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw Exception("It is no regular file");
-  const qsizetype wanted = limit < 0 ? qsizetype(st.st_size) : std::min(limit, qsizetype(st.st_size));
-  QByteArray data;
-  // A hint only: the file may grow or shrink while it is read.
-  data.reserve(wanted);
-  char buffer[1 << 16];
-  for (;;) {
-    const std::size_t room =
-        limit < 0 ? sizeof buffer : std::min(sizeof buffer, std::size_t(limit - data.size()));
-    const ssize_t got = room == 0 ? 0 : ::read(fd, buffer, room);
-    if (got == 0) return data;
-    if (got > 0) {
-      data.append(buffer, got);
-    } else if (errno != EINTR) {
-      throw Exception(std::string("The file cannot be read: ") + std::strerror(errno));
-    }
-  }
+  return TDocumentFile(path).Read(limit);
 }
 
 void LogOutlineCut(const QString& path) {
   BackendLog(std::string(BackendFormat()) + ": the outline of [" + QStringToCp1251(path) +
              "] nests more than " + std::to_string(kMaxOutlineDepth) +
              " levels deep; the deeper entries are left out");
+}
+
+FOLIO_EXPORT int32_t GetLastFailureUtf8(char* buffer, int32_t size) {
+  // Not through Guard, which would forget the failure it is asked about.
+  CopyText(lastFailure, buffer, size);
+  return int32_t(std::min<std::size_t>(lastFailure.size(), INT32_MAX));
 }
 
 FOLIO_EXPORT const TPluginFormatDesc* GetPluginDescription() {
@@ -284,6 +269,8 @@ TPluginBool OpenNamed(const char* exportName, TPluginHandle handle, const char* 
       document.Backend->Open(decode(path));
     } catch (const EOtherFormat&) {
       throw;
+    } catch (const EReaderError& error) {
+      throw EReaderError(std::string("Cannot open [") + path + "]: " + error.what(), error.Reader());
     } catch (const std::exception& error) {
       throw Exception(std::string("Cannot open [") + path + "]: " + error.what());
     }

@@ -236,14 +236,16 @@ std::unique_ptr<TBackendDocument> CreateBackendDocument() {
 }
 
 void TDjvuDocument::Open(const std::string& path) {
-  // Every file is offered to us first; others are refused before they are read whole.
-  if (!ReadDocumentFile(path, 8).startsWith("AT&TFORM")) throw EOtherFormat("Not a DjVu file");
-  const QByteArray data = ReadDocumentFile(path);
+  // Every file is offered to us first; others are refused by their first bytes.
+  const TDocumentFile file(path);
+  if (!file.Read(8).startsWith("AT&TFORM")) throw EOtherFormat("Not a DjVu file");
   const std::size_t slash = path.rfind('/');
   auto session =
-      std::make_shared<TDjvuSession>(data, slash == std::string::npos ? "./" : path.substr(0, slash + 1));
-  // A file cut short may still list its pages; one whose first page is gone shows nothing.
-  if (session->PageCount() > 0) session->PageInfo(0);
+      std::make_shared<TDjvuSession>(file, slash == std::string::npos ? "./" : path.substr(0, slash + 1));
+  // A file cut short may still list its pages; one whose first page is gone
+  // shows nothing. An indirect document opens whatever page file is missing:
+  // each of its pages is read, or reported, on its own.
+  if (session->PageCount() > 0 && !session->Indirect()) session->PageInfo(0);
   session_ = std::move(session);
   path_ = path;
 }

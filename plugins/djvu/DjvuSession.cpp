@@ -3,7 +3,13 @@
 #include "platform/StrUtils.h"
 #include "plugins/common/BackendDocument.h"
 
-TDjvuSession::TDjvuSession(const QByteArray& data, const std::string& folder) : folder_(folder) {
+namespace {
+
+constexpr qint64 kStreamPiece = 1 << 20;
+
+}  // namespace
+
+TDjvuSession::TDjvuSession(const TDocumentFile& file, const std::string& folder) : folder_(folder) {
   context_ = ddjvu_context_create("Folioscope");
   if (!context_) throw Exception("The DjVu decoder cannot start");
   // Fed from memory: the decoder would read the file again for every page,
@@ -13,8 +19,12 @@ TDjvuSession::TDjvuSession(const QByteArray& data, const std::string& folder) : 
     ddjvu_context_release(context_);
     throw Exception("The DjVu decoder cannot start");
   }
-  ddjvu_stream_write(document_, 0, data.constData(), (unsigned long)data.size());
-  ddjvu_stream_close(document_, 0, 0);
+  // In pieces: the file is never held twice, once here and once by the decoder.
+  QByteArray piece(kStreamPiece, Qt::Uninitialized);
+  qint64 got = 0;
+  for (qint64 at = 0; at < file.Size() && (got = file.ReadAt(at, piece.data(), kStreamPiece)) > 0; at += got)
+    ddjvu_stream_write(document_, 0, piece.constData(), (unsigned long)got);
+  ddjvu_stream_close(document_, 0, got < 0 ? 1 : 0);
   while (!ddjvu_document_decoding_done(document_)) Pump(true);
   if (ddjvu_document_decoding_error(document_)) {
     ddjvu_document_release(document_);
@@ -39,42 +49,60 @@ void TDjvuSession::Pump(bool wait) {
 
 void TDjvuSession::Serve(const ddjvu_message_t& request) {
   const int stream = request.m_newstream.streamid;
-  const char* name = request.m_newstream.name;
+  const std::string name = request.m_newstream.name ? request.m_newstream.name : "";
   try {
     // A component is a file beside the document, named without folders.
-    if (!name || !*name || std::string_view(name).find('/') != std::string_view::npos)
+    if (name.empty() || name.find('/') != std::string::npos)
       throw Exception("The document names a component file outside its folder");
-    const QByteArray data = ReadDocumentFile(folder_ + name);
-    ddjvu_stream_write(document_, stream, data.constData(), (unsigned long)data.size());
+    auto kept = parts_.find(name);
+    if (kept == parts_.end()) kept = parts_.emplace(name, ReadDocumentFile(folder_ + name)).first;
+    ddjvu_stream_write(document_, stream, kept->second.constData(), (unsigned long)kept->second.size());
     ddjvu_stream_close(document_, stream, 0);
   } catch (const Exception& e) {
-    lastError_ = std::string(name ? name : "") + ": " + e.Message();
+    lastError_ = name + ": " + e.Message();
+    failedPart_ = name;
     ddjvu_stream_close(document_, stream, 1);
   }
 }
 
-void TDjvuSession::Fail(const std::string& what) {
-  const std::string reason = lastError_.empty() ? "" : ": " + lastError_;
+void TDjvuSession::Fail(const std::string& what, int page) {
+  const std::string log = what + (lastError_.empty() ? "" : ": " + lastError_);
   lastError_.clear();
-  throw Exception(what + reason);
+  if (!Indirect()) throw EReaderError(log, "данные страницы в файле документа повреждены");
+  // The file the decoder just failed to get, else the page's own.
+  const std::string part = failedPart_.empty() ? FileOfPage(page) : failedPart_;
+  throw EReaderError(log, "нет файла «" + part + "», части документа из его папки, или этот файл повреждён");
+}
+
+std::string TDjvuSession::FileOfPage(int page) const {
+  const int files = ddjvu_document_get_filenum(document_);
+  for (int i = 0; i < files; ++i) {
+    ddjvu_fileinfo_t info{};
+    if (ddjvu_document_get_fileinfo(document_, i, &info) == DDJVU_JOB_OK && info.type == 'P' &&
+        info.pageno == page)
+      return info.id ? info.id : "";
+  }
+  return "";
 }
 
 ddjvu_pageinfo_t TDjvuSession::PageInfo(int page) {
+  failedPart_.clear();
   ddjvu_pageinfo_t info{};
   ddjvu_status_t status;
   while ((status = ddjvu_document_get_pageinfo(document_, page, &info)) < DDJVU_JOB_OK) Pump(true);
   if (status >= DDJVU_JOB_FAILED || info.width <= 0 || info.height <= 0 || info.dpi <= 0)
-    Fail("Page " + std::to_string(page + 1) + " is damaged");
+    Fail("Page " + std::to_string(page + 1) + " is damaged", page);
   return info;
 }
 
 ddjvu_page_t* TDjvuSession::DecodedPage(int page) {
+  failedPart_.clear();
   ddjvu_page_t* decoded = ddjvu_page_create_by_pageno(document_, page);
-  if (!decoded) Fail("Page " + std::to_string(page + 1) + " cannot be read");
+  if (!decoded) Fail("Page " + std::to_string(page + 1) + " cannot be read", page);
   while (!ddjvu_page_decoding_done(decoded)) Pump(true);
   if (ddjvu_page_decoding_error(decoded)) {
     ddjvu_page_release(decoded);
-    Fail("Page " + std::to_string(page + 1) + " is damaged");
+    Fail("Page " + std::to_string(page + 1) + " is damaged", page);
   }
   return decoded;
 }

@@ -7,22 +7,31 @@
 #include <libdjvu/miniexp.h>
 
 #include <QByteArray>
+#include <map>
 #include <string>
+
+#include "plugins/common/DocumentFile.h"
 
 class TDjvuSession {
  public:
-  // Decodes data, the whole file, from memory; the files of an indirect
-  // document are read from folder (bytes, ending in "/"). Throws Exception
-  // when it cannot be decoded as a DjVu document.
-  TDjvuSession(const QByteArray& data, const std::string& folder);
+  // Decodes file, handed to the decoder piece by piece (it keeps the bytes:
+  // its file may go while it is open); the files of an indirect
+  // document are read from folder (bytes, ending in "/") when the decoder
+  // first asks for them and kept, so that a page read once stays readable
+  // when its file goes. Throws Exception when data cannot be decoded as a
+  // DjVu document.
+  TDjvuSession(const TDocumentFile& file, const std::string& folder);
   ~TDjvuSession();
   TDjvuSession(const TDjvuSession&) = delete;
   TDjvuSession& operator=(const TDjvuSession&) = delete;
 
   ddjvu_document_t* Document() const { return document_; }
   int PageCount() const { return ddjvu_document_get_pagenum(document_); }
-  // Page is 0-based here, as in djvulibre. Throw Exception when the page's
-  // data is damaged.
+  // Whether the pages live in files of their own beside the document.
+  bool Indirect() const { return ddjvu_document_get_type(document_) == DDJVU_DOCTYPE_INDIRECT; }
+  // Page is 0-based here, as in djvulibre. Throw EReaderError when the page's
+  // data is damaged or, in an indirect document, its file is missing; the
+  // reader is told which file.
   ddjvu_pageinfo_t PageInfo(int page);
   ddjvu_page_t* DecodedPage(int page);
   // An s-expression of the document that ReleaseExpression gives back;
@@ -39,7 +48,9 @@ class TDjvuSession {
   void Pump(bool wait);
   // Hands the decoder the file it asks for by name, or tells it there is none.
   void Serve(const ddjvu_message_t& request);
-  [[noreturn]] void Fail(const std::string& what);
+  [[noreturn]] void Fail(const std::string& what, int page);
+  // The file an indirect document keeps page in; "" for none.
+  std::string FileOfPage(int page) const;
   template <typename Query>
   miniexp_t WaitForExpression(Query query);
 
@@ -47,6 +58,8 @@ class TDjvuSession {
   ddjvu_document_t* document_ = nullptr;
   std::string lastError_;
   std::string folder_;
+  std::map<std::string, QByteArray> parts_;  // the files served, by name
+  std::string failedPart_;                   // the file the decoder last missed
 };
 
 // Holds an expression of a session until the end of the scope.

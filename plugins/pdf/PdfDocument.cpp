@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/Cp1251.h"
+#include "plugins/common/LinkNames.h"
 #include "plugins/common/LinkText.h"
 #include "plugins/common/PageTextBuilder.h"
 
@@ -18,20 +19,22 @@ constexpr double kScreenPixelsPerPoint = 96.0 / 72;
 
 class TPdfPage : public TBackendPage {
  public:
-  TPdfPage(std::shared_ptr<Poppler::Document> document, std::unique_ptr<Poppler::Page> page)
-      : document_(std::move(document)), page_(std::move(page)) {}
+  TPdfPage(std::shared_ptr<TPdfSource> source, std::unique_ptr<Poppler::Page> page)
+      : source_(std::move(source)), page_(std::move(page)) {}
 
   QImage Render(const QRect& area, const QSize& size) override {
     const QSizeF points = page_->pageSizeF();
     const QImage image =
         page_->renderToImage(72.0 * size.width() / points.width(), 72.0 * size.height() / points.height(),
                              area.x(), area.y(), area.width(), area.height());
+    // A file changed under the page gives no picture of what it holds now.
+    source_->File->CheckUnchanged();
     if (image.isNull()) throw Exception("The page cannot be rendered");
     return image;
   }
 
  private:
-  std::shared_ptr<Poppler::Document> document_;
+  std::shared_ptr<TPdfSource> source_;
   std::unique_ptr<Poppler::Page> page_;
 };
 
@@ -71,25 +74,35 @@ std::unique_ptr<TBackendDocument> CreateBackendDocument() {
   return std::make_unique<TPdfDocument>();
 }
 
-void TPdfDocument::Open(const std::string& path) {
+std::shared_ptr<TPdfSource> OpenPdf(std::shared_ptr<const TDocumentFile> file) {
   // Poppler's own complaints about damaged files belong in the viewer's log.
   static const bool routed = (Poppler::setDebugErrorFunction(ToLog, QVariant()), true);
   (void)routed;
-  std::shared_ptr<Poppler::Document> document = Poppler::Document::loadFromData(ReadDocumentFile(path));
-  if (!document) throw Exception("The file is no readable PDF document");
-  if (document->isLocked()) throw Exception("The document is protected by a password");
-  document->setRenderHint(Poppler::Document::Antialiasing);
-  document->setRenderHint(Poppler::Document::TextAntialiasing);
-  document_ = std::move(document);
+  auto source = std::make_shared<TPdfSource>();
+  source->Device = DocumentDevice(file);
+  source->File = std::move(file);
+  // Read where a page needs it: a scanned book of hundreds of megabytes
+  // opens at once and costs no more memory than its pages shown.
+  source->Document = Poppler::Document::load(source->Device.get());
+  if (!source->Document) throw Exception("The file is no readable PDF document");
+  if (source->Document->isLocked()) throw Exception("The document is protected by a password");
+  source->Document->setRenderHint(Poppler::Document::Antialiasing);
+  source->Document->setRenderHint(Poppler::Document::TextAntialiasing);
+  return source;
+}
+
+void TPdfDocument::Open(const std::string& path) {
+  source_ = OpenPdf(std::make_shared<const TDocumentFile>(path));
   path_ = path;
 }
 
 int TPdfDocument::PageCount() const {
-  return document_ ? document_->numPages() : 0;
+  return source_ ? source_->Document->numPages() : 0;
 }
 
 std::unique_ptr<Poppler::Page> TPdfDocument::Page(int number) const {
-  std::unique_ptr<Poppler::Page> page = document_->page(number - 1);
+  source_->File->CheckUnchanged();
+  std::unique_ptr<Poppler::Page> page = source_->Document->page(number - 1);
   if (!page) throw Exception("Page " + std::to_string(number) + " cannot be read");
   return page;
 }
@@ -105,7 +118,7 @@ TPageGeometry TPdfDocument::Geometry(int page) {
 }
 
 std::unique_ptr<TBackendPage> TPdfDocument::LoadPage(int page) {
-  return std::make_unique<TPdfPage>(document_, Page(page));
+  return std::make_unique<TPdfPage>(source_, Page(page));
 }
 
 TPageText TPdfDocument::Text(int page) {
@@ -127,7 +140,8 @@ std::optional<TLinkText> TPdfDocument::LinkText(const Poppler::Link& link) const
       const auto& jump = static_cast<const Poppler::LinkGoto&>(link);
       const int page = jump.destination().pageNumber();
       if (jump.isExternal())
-        return FileLinkText(path_, QFile::encodeName(jump.fileName()).toStdString(), std::max(page, 1));
+        return FileLinkText(path_, ExistingReading(PdfNameReadings(jump.fileName()), path_),
+                            std::max(page, 1));
       if (page < 1 || page > PageCount()) return std::nullopt;
       return GotoLinkText(page);
     }
@@ -136,7 +150,8 @@ std::optional<TLinkText> TPdfDocument::LinkText(const Poppler::Link& link) const
     case Poppler::Link::Execute:
       // A launch names a file to open; its command-line parameters are not passed on.
       return FileLinkText(
-          path_, QFile::encodeName(static_cast<const Poppler::LinkExecute&>(link).fileName()).toStdString(),
+          path_,
+          ExistingReading(PdfNameReadings(static_cast<const Poppler::LinkExecute&>(link).fileName()), path_),
           0);
     default:
       return std::nullopt;
@@ -160,12 +175,12 @@ std::vector<TPageLink> TPdfDocument::Links(int page) {
 
 TBookOutline TPdfDocument::Outline() {
   TBookOutline outline;
-  const QString title = document_->info("Title");
+  const QString title = source_->Document->info("Title");
   outline.Title = (title.isEmpty() ? QFileInfo(DisplayPath(path_)).completeBaseName() : title).toStdString();
-  outline.Author = document_->info("Author").toStdString();
+  outline.Author = source_->Document->info("Author").toStdString();
   outline.PageCount = PageCount();
   bool cut = false;
-  outline.Items = OutlineItems(document_->outline(), 1, cut);
+  outline.Items = OutlineItems(source_->Document->outline(), 1, cut);
   if (cut) LogOutlineCut(DisplayPath(path_));
   return outline;
 }

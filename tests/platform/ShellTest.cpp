@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
@@ -63,55 +64,113 @@ TEST(ShellTest, MailAddressesLoseTheParametersThatAttachFiles) {
   EXPECT_EQ(ShellUrl("mailto:a@example.org?cc=b@example.org"), QUrl("mailto:a@example.org?cc=b@example.org"));
 }
 
-// A document's link never starts a program: a file the desktop would run
-// rather than show is refused with a message naming it; the rest pass, their
-// names as the file system spells them.
-TEST(ShellTest, ProgramsLaunchersAndInstallersAreRefused) {
-  QTemporaryDir dir;
-  const std::string folder = dir.path().toStdString() + "/";
-  const auto write = [&](const std::string& name, const std::string& bytes, bool executable = false) {
+// A document's link opens only what a reader reads, looks at or listens to:
+// the type its name gives must be one of those, and its content must not say
+// otherwise. Everything else is refused with a message naming the file; the
+// rest pass, their names as the file system spells them, resolved.
+class ShellFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    SetShellHandler([this](const QUrl& url) {
+      urls.push_back(url);
+      return true;
+    });
+  }
+  void TearDown() override { SetShellHandler(nullptr); }
+
+  std::string Write(const std::string& name, const std::string& bytes, mode_t mode = 0644) {
     std::ofstream(folder + name, std::ios::binary) << bytes;
-    if (executable) ::chmod((folder + name).c_str(), 0755);
+    ::chmod((folder + name).c_str(), mode);
     return folder + name;
-  };
-  std::vector<QUrl> urls;
-  SetShellHandler([&](const QUrl& url) {
-    urls.push_back(url);
-    return true;
-  });
-  const std::vector<std::string> refused = {
-      write("notes.txt", "plain text that may be run", true),
-      write("program",
-            "\x7F"
-            "ELF\x02\x01\x01"),
-      write("script.txt", "#!/bin/sh\nid\n"),
-      write("setup.exe", "MZ\x90"),
-      write("app.desktop", "[Desktop Entry]\nExec=id\n"),
-      write("launcher", "[Desktop Entry]\nExec=id\n"),
-      write("tool.jar", std::string("PK\x03\x04", 4) + "META-INF/MANIFEST.MF")};
-  std::filesystem::create_symlink("/bin/sh", folder + "shell link.txt");
-  std::vector<std::string> all = refused;
-  all.push_back(folder + "shell link.txt");
-  for (const std::string& path : all) {
+  }
+  // The refusal's message, or "" when the file went to the desktop.
+  std::string Refusal(const std::string& path) {
     try {
       ShellOpenFile(path);
-      ADD_FAILURE() << path << " was handed to the desktop";
-    } catch (const Exception& e) {
-      EXPECT_NE(e.Message().find(path), std::string::npos) << e.Message();
+    } catch (const EShownError& e) {
+      return e.Utf8();
     }
+    return "";
   }
-  EXPECT_THROW(ShellOpen("notes.txt", folder), Exception);
-  EXPECT_TRUE(urls.empty());
 
-  const std::string cp1251 = write("\xCF\xF0\xE8\xEC\xE5\xF0.txt", "text");  // "Пример.txt" in cp1251
-  const std::string document = write("Ελληνικά.pdf", "%PDF-1.4");
-  EXPECT_TRUE(ShellOpenFile(cp1251));
-  EXPECT_TRUE(ShellOpenFile(document));
+  QTemporaryDir dir;
+  const std::string folder = dir.path().toStdString() + "/";
+  std::vector<QUrl> urls;
+};
+
+TEST_F(ShellFileTest, EveryKindThatIsNoDocumentIsRefusedNamingTheFileAndWhatItIs) {
+  std::string program(4096, '\0');
+  std::ifstream("/bin/true", std::ios::binary).read(program.data(), std::streamsize(program.size()));
+  std::filesystem::create_directory(folder + "Глава");
+  std::filesystem::create_symlink("/bin/sh", folder + "shell link.txt");
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {Write("run.txt", "#!/bin/sh\nid\n"), "программа"},
+      {Write("program", program, 0755), "программа"},
+      {Write("notes.pdf", program), "программа"},
+      {Write("setup.exe", "MZ\x90"), "программа"},
+      {Write("app.desktop", "[Desktop Entry]\nExec=id\n"), "application/x-desktop"},
+      {Write("entry.txt", "[Desktop Entry]\nExec=id\n"), "application/x-desktop"},
+      {Write("tool.jar", std::string("PK\x03\x04", 4) + "META-INF/MANIFEST.MF"),
+       "application/x-java-archive"},
+      {Write("disc.iso", "CD001 image"), "application/x-cd-image"},
+      {Write("app.snap", "hsqs"), "application/vnd.snap"},
+      {Write("addon.xpi", std::string("PK\x03\x04", 4)), "application/x-xpinstall"},
+      {Write("macro.vbs", "MsgBox 1"), "text/vbscript"},
+      {Write("page.hta", "<html>"), "application/octet-stream"},
+      {Write("keys.reg", "REGEDIT4"), "text/x-ms-regedit"},
+      {Write("run.cmd", "del *"), "application/octet-stream"},
+      {Write("run.bat", "del *"), "application/octet-stream"},
+      {Write("run.ps1", "Remove-Item *"), "application/octet-stream"},
+      {Write("link.lnk", std::string("L\x00\x00\x00", 4)), "application/octet-stream"},
+      {Write("old.com", "\xB4\x09\xCD\x21"), "application/octet-stream"},
+      {Write("data.zzz", "plain words"), "application/octet-stream"},
+      {Write("page.html", "<html><script>x()</script>"), "text/html"},
+      {folder + "Глава", "папка"},
+      {"/dev/null", "устройство"},
+      {folder + "shell link.txt", "программа"}};
+  for (const auto& [path, kind] : refused) {
+    const std::string message = Refusal(path);
+    EXPECT_NE(message.find(path), std::string::npos) << message;
+    EXPECT_NE(message.find(kind), std::string::npos) << message;
+  }
+  EXPECT_THROW(ShellOpen("run.txt", folder), Exception);
+  EXPECT_TRUE(urls.empty());
+}
+
+// On exFAT, NTFS and SMB mounts every file carries the execute bit: it says
+// nothing about what a file is.
+TEST_F(ShellFileTest, DocumentsPicturesSoundAndVideoOpenWhateverTheirModeAndName) {
+  const std::vector<std::string> opened = {
+      Write("book.pdf", "%PDF-1.4\n", 0755),
+      Write("notes.txt", "plain text", 0777),
+      Write("\xCF\xF0\xE8\xEC\xE5\xF0.txt", "text"),  // "Пример.txt" in cp1251
+      Write("Ελληνικά.pdf", "%PDF-1.4"),
+      Write("letter.docx", std::string("PK\x03\x04", 4) + "[Content_Types].xml"),
+      Write("song.mp3", "ID3\x03"),
+      Write("clip.avi", std::string("RIFF\x04\x00\x00\x00AVI LIST", 16)),
+      Write("photo.jpg", "\xFF\xD8\xFF\xE0"),
+      Write("empty.txt", ""),
+      Write("table.csv", "a,b\n1,2\n")};
+  for (const std::string& path : opened) EXPECT_TRUE(ShellOpenFile(path)) << Refusal(path);
+  ASSERT_EQ(urls.size(), opened.size());
+  EXPECT_EQ(urls[2].toEncoded(), "file://" + QByteArray::fromStdString(opened[2]).toPercentEncoding("/"));
+  EXPECT_EQ(urls[3], QUrl::fromLocalFile(QString::fromStdString(opened[3])));
+  std::filesystem::remove(opened[2]);  // Qt cannot remove a name that is no UTF-8
+}
+
+// The desktop gets the file itself: no ".." that climbs out of the
+// document's folder, no symbolic link standing for another file.
+TEST_F(ShellFileTest, TheOpenerGetsTheResolvedAbsolutePath) {
+  std::filesystem::create_directories(folder + "book/links");
+  const std::string notes = Write("notes.txt", "text");
+  std::filesystem::create_symlink(notes, folder + "book/alias.txt");
+  EXPECT_TRUE(ShellOpenFile(folder + "book/links/../../notes.txt"));
+  EXPECT_TRUE(ShellOpenFile(folder + "book/alias.txt"));
   ASSERT_EQ(urls.size(), 2u);
-  EXPECT_EQ(urls[0].toEncoded(), "file://" + QByteArray::fromStdString(cp1251).toPercentEncoding("/"));
-  EXPECT_EQ(urls[1], QUrl::fromLocalFile(QString::fromStdString(document)));
-  SetShellHandler(nullptr);
-  std::filesystem::remove(cp1251);  // Qt cannot remove a name that is no UTF-8
+  const QString resolved = QFileInfo(QString::fromStdString(notes)).canonicalFilePath();
+  EXPECT_EQ(urls[0], QUrl::fromLocalFile(resolved));
+  EXPECT_EQ(urls[1], QUrl::fromLocalFile(resolved));
 }
 
 TEST(OpenDialogTest, FiltersBecomeQtNameFilters) {

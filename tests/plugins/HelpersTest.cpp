@@ -2,9 +2,11 @@
 // the pixel writer, where hostile or odd input meets them.
 #include <QDomDocument>
 #include <algorithm>
+#include <fstream>
 
 #include "platform/Cp1251.h"
 #include "plugins/common/BookOutline.h"
+#include "plugins/common/LinkNames.h"
 #include "plugins/common/LinkText.h"
 #include "plugins/common/PageTextBuilder.h"
 #include "plugins/common/PixelWriter.h"
@@ -81,6 +83,23 @@ TEST(LinkTextTest, BytePathsAreCleanedAndMadeRelative) {
   EXPECT_EQ(RelativePath("/a/b", "/a/c/d"), "../c/d");
   EXPECT_EQ(RelativePath("/a/b", "/a/b/\xFF"), "\xFF");
   EXPECT_EQ(RelativePath("/", "/x/y"), "x/y");
+}
+
+// A DjVu link (or a PDF's URI) names a file by bytes: UTF-8, percent-encoded,
+// or in cp1251 from older tools. The reading that names a file wins.
+TEST(NameReadingsTest, ByteNamesAreTriedAsTheyStandPercentDecodedAndAsCp1251) {
+  const TScratchFolder folder;
+  const std::string document = folder.Path() + "/book.djvu";
+  std::ofstream(folder.Path() + "/Пример 1.djvu") << "AT&T";
+  std::ofstream(folder.Path() + "/a%20b.djvu") << "AT&T";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"\xCF\xF0\xE8\xEC\xE5\xF0 1.djvu", "Пример 1.djvu"},
+      {"%D0%9F%D1%80%D0%B8%D0%BC%D0%B5%D1%80%201.djvu", "Пример 1.djvu"},
+      {"a%20b.djvu", "a%20b.djvu"},
+      // Naming no file, a name stays as written, to be reported as missing.
+      {"100%25 \xCF.djvu", "100%25 \xCF.djvu"}};
+  for (const auto& [written, read] : cases)
+    EXPECT_EQ(ExistingReading(ByteNameReadings(written), document), read);
 }
 
 namespace {
@@ -223,11 +242,15 @@ class RowLoopsTest : public testing::TestWithParam<TRowLoops> {
     if (!runs) GTEST_SKIP() << "this processor has no AVX2";
   }
   // Back to the fastest set, which the other tests use.
-  void TearDown() override { ASSERT_TRUE(UseRowLoops(TRowLoops::Avx2) || UseRowLoops(TRowLoops::Baseline)); }
+  void TearDown() override {
+    ASSERT_TRUE(UseRowLoops(TRowLoops::Avx2) || UseRowLoops(TRowLoops::Baseline));
+  }
 };
 
 INSTANTIATE_TEST_SUITE_P(EverySet, RowLoopsTest, testing::Values(TRowLoops::Baseline, TRowLoops::Avx2),
-                         [](const auto& info) { return info.param == TRowLoops::Avx2 ? "Avx2" : "Baseline"; });
+                         [](const auto& info) {
+                           return info.param == TRowLoops::Avx2 ? "Avx2" : "Baseline";
+                         });
 
 TEST_P(RowLoopsTest, EveryColourConvertsByTheFormatsRules) {
   // 4096 x 4096 pixels hold every colour once.

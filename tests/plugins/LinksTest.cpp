@@ -253,3 +253,38 @@ TEST_F(LinkNamesTest, DjvuLinksNameGreekJapaneseAndCyrillicFilesRelativeAndAbsol
                                       "start\n" + kCp1251 + ".pdf", "start\n" + kKoi8 + ".djvu",
                                       "start\n../Книги/Глава.djvu"}));
 }
+
+// pdfTeX and hyperref write a linked file's name as its UTF-8 bytes, which a
+// PDF library reads as PDFDocEncoding (and as nothing at all where that
+// leaves a byte undefined, as in "Ο" and "έ"); PDF 2.0 allows them after a
+// UTF-8 mark. A relative URI is percent-encoded.
+TEST_F(LinkNamesTest, PdfNamesWrittenAsUtf8BytesNameTheirFiles) {
+  const std::vector<std::string> names = {"Русский.pdf", "Ελληνικά.pdf", "日本語.pdf", "Οδηγός έκδοση.pdf",
+                                          "Глава 2.pdf"};
+  for (const std::string& name : names) WriteFile(Folder() + name, "%PDF-1.4");
+  const std::vector<std::string> actions = {"<< /S /GoToR /F (Русский.pdf) /D [0 /Fit] >>",
+                                            "<< /S /GoToR /F (Ελληνικά.pdf) /D [0 /Fit] >>",
+                                            "<< /S /GoToR /F (\xEF\xBB\xBF日本語.pdf) /D [0 /Fit] >>",
+                                            "<< /S /GoToR /F (Οδηγός έκδοση.pdf) /D [0 /Fit] >>",
+                                            "<< /S /Launch /F (Οδηγός έκδοση.pdf) >>",
+                                            "<< /S /URI /URI (" + Percent("Глава 2.pdf") + ") >>"};
+  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", ""};
+  std::string annots;
+  for (std::size_t i = 0; i < actions.size(); ++i) {
+    annots += std::to_string(objects.size() + 1) + " 0 R ";
+    objects.push_back("<< /Type /Annot /Subtype /Link /Rect [10 " + std::to_string(700 - 60 * i) + " 200 " +
+                      std::to_string(740 - 60 * i) + "] /A " + actions[i] + " >>");
+  }
+  objects[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 800] /Annots [" + annots + "] >>";
+  const std::string path = document_ + "pdf";
+  WriteFile(path, HandMadePdf(objects));
+  const TPluginApi& api = Plugin("pdf");
+  const TDocument document(api, path, true);
+  ASSERT_TRUE(document.Opened());
+  EXPECT_EQ(Texts(TContext(api, document, 1).Links(true)),
+            (std::vector<std::string>{
+                "open\n" + Folder() + names[0] + "\n1", "open\n" + Folder() + names[1] + "\n1",
+                "open\n" + Folder() + names[2] + "\n1", "open\n" + Folder() + names[3] + "\n1",
+                "start\n" + names[3], "start\n" + names[4]}));
+}

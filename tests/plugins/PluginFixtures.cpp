@@ -60,12 +60,19 @@ std::unique_ptr<TLoaded> Load(const std::string& format) {
   Bind(library, "ReadActiveRects", api.ReadActiveRects);
   Bind(library, "OpenDocumentUtf8", api.OpenDocumentUtf8);
   Bind(library, "ReadActiveRectsUtf8", api.ReadActiveRectsUtf8);
+  Bind(library, "GetLastFailureUtf8", api.GetLastFailureUtf8);
   loaded->Setup.Log = CollectLog;
   if (!api.SetupPlugin(&loaded->Setup)) throw std::runtime_error("SetupPlugin failed");
   return loaded;
 }
 
 }  // namespace
+
+std::string TPluginApi::LastFailure() const {
+  std::string text(std::size_t(GetLastFailureUtf8(nullptr, 0)), '\0');
+  GetLastFailureUtf8(text.data(), int32_t(text.size() + 1));
+  return text;
+}
 
 const TPluginApi& Plugin(const std::string& format) {
   // Loaded for the whole run, as the viewer keeps its plug-ins.

@@ -37,6 +37,9 @@ struct TPluginApi {
   TReadActiveRects ReadActiveRects;
   TOpenDocumentUtf8 OpenDocumentUtf8;
   TReadActiveRectsUtf8 ReadActiveRectsUtf8;
+  TGetLastFailureUtf8 GetLastFailureUtf8;
+  // What GetLastFailureUtf8 says now.
+  std::string LastFailure() const;
 };
 
 // What the grey format holds for a pixel: 0 white .. 255 black by the usual

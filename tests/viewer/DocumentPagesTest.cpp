@@ -58,9 +58,10 @@ TEST_F(DocumentPagesTest, PageThePluginRefusesIsAnException) {
   try {
     Page(3);
     FAIL() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(),
-              "this should not happen. unable create page - file " + Folder() + "book.djvu damaged");
+  } catch (const EPageError& e) {
+    EXPECT_EQ(e.Utf8(),
+              "Страница 3 документа " + Folder() +
+                  "book.djvu не может быть прочитана: файл документа повреждён, изменён или удалён");
   }
   EXPECT_EQ(document->Pages.Count(), 0);
 }

@@ -11,11 +11,13 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTest>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "ViewFormTest.h"
+#include "platform/Application.h"
 #include "platform/Cp1251.h"
 #include "platform/FileSystem.h"
 #include "platform/StrUtils.h"
@@ -119,6 +121,37 @@ class RealFilesTest : public ViewFormTest {
 
   // Where the first line of the page's text lies in the window: above 0 it is cut off.
   int TextTopOnScreen() const { return FirstInkRow(Screen()); }
+
+  // Runs a copy of the real program in the test's folder (where it finds
+  // Plugins/ and writes log.txt) from that folder on arguments, until it says
+  // its window is shown; then ends it. "" when it showed it, else why not.
+  std::string ShownByTheRealProgram(const QStringList& arguments) {
+    const QString program = QString::fromStdString(Folder() + "Folioscope");
+    if (!QFile::copy(QString::fromStdString(kTree + "Folioscope"), program)) return "no copy of the program";
+    QFile(program).setPermissions(QFileDevice::ExeOwner | QFileDevice::ReadOwner);
+    QProcess viewer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("QUILLON_TEST_REPORT", "1");  // it says where its window is, once shown
+    viewer.setProcessEnvironment(environment);
+    viewer.setWorkingDirectory(QString::fromStdString(Folder()));
+    viewer.start(program, arguments);
+    if (!viewer.waitForStarted(10000)) return "it did not start";
+    QByteArray report;
+    QTest::qWaitFor(
+        [&] {
+          report += viewer.readAllStandardOutput();
+          return report.startsWith("view ") || viewer.state() != QProcess::Running;
+        },
+        60000);
+    const std::string why = report.startsWith("view ")
+                                ? ""
+                                : "exit code " + std::to_string(viewer.exitCode()) + ", " +
+                                      viewer.readAllStandardError().toStdString();
+    viewer.kill();
+    viewer.waitForFinished(10000);
+    return why;
+  }
 };
 
 TEST_F(RealFilesTest, DocumentsNamedInAnyScriptOpenThroughTheRealPlugins) {
@@ -242,35 +275,13 @@ TEST_F(RealFilesTest, ADamagedPluginFolderLeavesTheGoodPluginsBound) {
 }
 
 TEST_F(RealFilesTest, TheRealProgramStartsOnADamagedPluginFolder) {
-  // The program finds Plugins/ and writes log.txt beside itself.
-  const std::string program = Folder() + "Folioscope";
-  ASSERT_TRUE(QFile::copy(QString::fromStdString(kTree + "Folioscope"), QString::fromStdString(program)));
-  QFile(QString::fromStdString(program)).setPermissions(QFileDevice::ExeOwner | QFileDevice::ReadOwner);
   DamagePluginFolder(PluginFolder());
   const std::string book = Book("Книга для чтения.pdf");
-
-  QProcess viewer;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
-  environment.insert("QUILLON_TEST_REPORT", "1");  // it says where its window is, once shown
-  viewer.setProcessEnvironment(environment);
-  viewer.start(QString::fromStdString(program), {QString::fromStdString(book)});
-  ASSERT_TRUE(viewer.waitForStarted(10000));
   // It runs on into its event loop with its window, instead of dying inside the loader.
-  QByteArray report;
-  const bool shown = QTest::qWaitFor(
-      [&] {
-        report += viewer.readAllStandardOutput();
-        return report.startsWith("view ") || viewer.state() != QProcess::Running;
-      },
-      60000);
-  EXPECT_TRUE(shown && report.startsWith("view "))
-      << "exit code " << viewer.exitCode() << ", " << viewer.readAllStandardError().toStdString();
+  EXPECT_EQ(ShownByTheRealProgram({QString::fromStdString(book)}), "");
   // Every bad file was logged while the plug-ins loaded, before the window opened.
   const std::string log = ReadBytes(Folder() + "log.txt");
   EXPECT_EQ(NotLoadedLines(log), kDamagedFiles) << log;
-  viewer.kill();
-  viewer.waitForFinished(10000);
 }
 
 }  // namespace
@@ -387,4 +398,38 @@ TEST_F(RealFilesTest, EveryPageStaysWhenTheOpenFileIsDeletedOrReplaced) {
     }
   }
   EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// Every argument is a file for the viewer, also one named like an option of
+// Qt's: the window opens on it instead of asking with the open dialog (which
+// would wait for a person, and the window never show).
+TEST_F(RealFilesTest, TheRealProgramOpensAFileNamedLikeAQtOption) {
+  Book("-reverse");
+  EXPECT_EQ(ShownByTheRealProgram({"-reverse"}), "");
+}
+
+// An indirect DjVu whose first page file is missing opens on its next page
+// and says which file is missing; the missing page is still there to turn to.
+TEST_F(RealFilesTest, IndirectDjvuWithAMissingPageFileOpensItsOtherPages) {
+  std::filesystem::create_directory(Folder() + "Книга");
+  ASSERT_EQ(QProcess::execute("djvmcvt", {"-i", QString::fromStdString(kTree + "sample.djvu"),
+                                          QString::fromStdString(Folder() + "Книга"), "index.djvu"}),
+            0);
+  std::filesystem::remove(Folder() + "Книга/page1.djvu");
+  Start();
+  form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  std::vector<std::string> shownTexts;
+  Application->SetShownTextSink([&](const std::string& text) { shownTexts.push_back(text); });
+  form->OpenFromCommandLine({Folder() + "Книга/index.djvu"});
+  Application->SetShownTextSink(nullptr);
+  ASSERT_EQ(shownTexts.size(), 1u);
+  EXPECT_EQ(shownTexts[0], "Страница 1 документа " + Folder() +
+                               "Книга/index.djvu не может быть прочитана: нет файла «page1.djvu», части "
+                               "документа из его папки, или этот файл повреждён");
+  EXPECT_TRUE(View().Active());
+  EXPECT_EQ(form->CurrentPage, 2);
+  EXPECT_GE(FirstInkRow(Screen()), 0);
+  EXPECT_TRUE(form->Button("btnPrevPage")->isEnabled());
+  EXPECT_TRUE(form->Button("btnNextPage")->isEnabled());
 }

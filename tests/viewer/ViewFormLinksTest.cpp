@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "ViewFormTest.h"
+#include "platform/Application.h"
 #include "platform/Cp1251.h"
 #include "platform/StrUtils.h"
 
@@ -157,6 +158,19 @@ TEST_F(ViewFormLinksTest, StartNeverStartsAProgramAndMailCarriesNoFile) {
   EXPECT_EQ(shellUrls[0], QUrl("mailto:a@example.org?subject=x"));
 }
 
+// A message names a file as the window's title does, every letter of it.
+TEST_F(ViewFormLinksTest, MessagesSpellNamesAsTheTitleDoes) {
+  std::vector<std::string> shown;
+  Application->SetShownTextSink([&](const std::string& text) { shown.push_back(text); });
+  std::ofstream{Folder() + "Ελληνικά-пусто.pdf"};
+  Link("start\nΕλληνικά-пусто.pdf", true);
+  Link("open\n" + Folder() + "Σημείωση.djvu\n1", true);
+  Application->SetShownTextSink(nullptr);
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{"Не удалось открыть файл [" + Folder() + "Ελληνικά-пусто.pdf]: он пуст",
+                                      "Файл " + Folder() + "Σημείωση.djvu отсутствует"}));
+}
+
 TEST_F(ViewFormLinksTest, WebHandsTheAddressToTheShell) {
   Link("web\nhttps://example.org/rules");
   ASSERT_EQ(shellUrls.size(), 1u);
@@ -165,11 +179,15 @@ TEST_F(ViewFormLinksTest, WebHandsTheAddressToTheShell) {
 
 TEST_F(ViewFormLinksTest, WebDropsOneLeadingBackslash) {
   Link("web\n\\http://example.org/");
-  Link("web\n\\\\share.html");
-  ASSERT_EQ(shellUrls.size(), 2u);
+  ASSERT_EQ(shellUrls.size(), 1u);
   EXPECT_EQ(shellUrls[0], QUrl("http://example.org/"));
   // The second backslash stays: a path from the root.
-  EXPECT_EQ(shellUrls[1], QUrl::fromLocalFile("/share.html"));
+  try {
+    Link("web\n\\\\share.html");
+    ADD_FAILURE() << "a missing file was handed to the desktop";
+  } catch (const EShownError& e) {
+    EXPECT_EQ(e.Utf8(), "Файл /share.html отсутствует");
+  }
 }
 
 TEST_F(ViewFormLinksTest, WebRefusesSchemesThatStartPrograms) {

@@ -11,21 +11,21 @@
 #include "viewer/Plugin/PluginManager.h"
 
 std::string FileProblem(const std::string& FileName) {
-  const std::string name = Utf8ToCp1251(FileName);
+  // Shown as the title shows it, every letter of the name.
+  const std::string name = ShownName(FileName);
   switch (NativeFileState(FileName)) {
     case TFileState::Readable:
       return "";
     case TFileState::Missing:
-      return Format("Файл %s отсутствует"_cp.c_str(), name);
+      return Format("Файл %s отсутствует", name);
     case TFileState::Folder:
-      return Format("Не удалось открыть [%s]: это папка, а не файл"_cp.c_str(), name);
+      return Format("Не удалось открыть [%s]: это папка, а не файл", name);
     case TFileState::NotAFile:
-      return Format("Не удалось открыть [%s]: это не файл с документом, а устройство или канал"_cp.c_str(),
-                    name);
+      return Format("Не удалось открыть [%s]: это не файл с документом, а устройство или канал", name);
     case TFileState::Unreadable:
-      return Format("Не удалось открыть файл [%s]: нет прав на его чтение"_cp.c_str(), name);
+      return Format("Не удалось открыть файл [%s]: нет прав на его чтение", name);
     case TFileState::Empty:
-      return Format("Не удалось открыть файл [%s]: он пуст"_cp.c_str(), name);
+      return Format("Не удалось открыть файл [%s]: он пуст", name);
   }
   return "";
 }
@@ -83,7 +83,7 @@ TPluginDocument* TFileManager::Open(const std::string& FileName) {
   if (TPluginDocument* listed = Find(FileName)) return listed;
   if (NativeFileState(FileName) == TFileState::Missing) return nullptr;
   // A name or a file the plug-ins cannot read is not blamed on its format.
-  if (const std::string problem = FileProblem(FileName); !problem.empty()) throw Exception(problem);
+  if (const std::string problem = FileProblem(FileName); !problem.empty()) throw EShownError(problem);
   // Only a name that is missing as written is looked up ignoring case.
   const std::string found = ResolveNativePath(FileName);
   if (found != FileName) {
@@ -105,8 +105,8 @@ TPluginDocument* TFileManager::Open(const std::string& FileName) {
     return opened;
   }
   if (!tried) return nullptr;
-  throw Exception(Format("Не удалось открыть файл [%s]: его формат не поддерживается"_cp.c_str(),
-                         Utf8ToCp1251(FileName)));
+  throw EShownError(
+      Format("Не удалось открыть файл [%s]: его формат не поддерживается", ShownName(FileName)));
 }
 
 void TFileManager::Forget(const TPluginDocument* document) {

@@ -13,7 +13,7 @@ class TPluginDocument;
 class TPluginManager;
 
 // Why FileName (the file system's spelling) cannot be opened as a document, in
-// the reader's words (cp1251, naming the file): missing, a folder, no regular
+// the reader's words (UTF-8, naming the file): missing, a folder, no regular
 // file, unreadable, empty; "" when the plug-ins may try it.
 std::string FileProblem(const std::string& FileName);
 

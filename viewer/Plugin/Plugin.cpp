@@ -1,5 +1,7 @@
 #include "viewer/Plugin/Plugin.h"
 
+#include <QString>
+
 #include "platform/StrUtils.h"
 
 namespace {
@@ -93,6 +95,17 @@ std::string TPlugin::BindExports() {
   // An older plug-in may export a name of a later version with another meaning.
   if (version >= 2) bind(OpenDocumentUtf8, "OpenDocumentUtf8", 6);
   if (version >= 3) bind(ReadActiveRectsUtf8, "ReadActiveRectsUtf8", 5);
+  if (version >= 4) bind(GetLastFailureUtf8, "GetLastFailureUtf8", 6);
   version_ = version;
   return "";
+}
+
+std::string TPlugin::LastFailure() const {
+  if (!GetLastFailureUtf8) return "";
+  // A reason is a sentence or two; a longer one is cut, never read past.
+  char buffer[1024] = {};
+  if (GetLastFailureUtf8(buffer, int32_t(sizeof buffer)) <= 0) return "";
+  buffer[sizeof buffer - 1] = '\0';
+  // The reader's words, whatever bytes a plug-in sends: no invalid UTF-8 reaches a box.
+  return QString::fromUtf8(buffer).toStdString();
 }

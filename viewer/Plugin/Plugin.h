@@ -41,6 +41,8 @@ struct TPluginExports {
   TOpenDocumentUtf8 OpenDocumentUtf8 = nullptr;
   // Since version 3.
   TReadActiveRectsUtf8 ReadActiveRectsUtf8 = nullptr;
+  // Since version 4.
+  TGetLastFailureUtf8 GetLastFailureUtf8 = nullptr;
 };
 
 class TPlugin : public TOwnedObject, public TPluginExports {
@@ -57,6 +59,9 @@ class TPlugin : public TOwnedObject, public TPluginExports {
   void Close() override { Unload(); }
   bool Loaded() const { return library_.Loaded(); }
   const std::string& LastError() const { return lastError_; }
+  // Why the plug-in's last call on this thread failed, for the reader
+  // (UTF-8); "" when it does not say.
+  std::string LastFailure() const;
   // The interface version the plug-in answered; 0 when none is bound.
   int Version() const { return version_; }
   // Any other export of the loaded library, or nullptr.

@@ -34,7 +34,7 @@
 extern "C" {
 #endif
 
-#define FOLIO_PLUGIN_INTERFACE_VERSION 3
+#define FOLIO_PLUGIN_INTERFACE_VERSION 4
 /* The oldest version the viewer still binds. */
 #define FOLIO_PLUGIN_OLDEST_VERSION 1
 
@@ -214,6 +214,14 @@ typedef TPluginBool (*TOpenDocumentUtf8)(TPluginHandle Document, const char* Pat
  * "/" alone separates folders), the rest of the text is UTF-8. The viewer
  * calls it instead of ReadActiveRects when the plug-in exports it. */
 typedef TReadActiveRects TReadActiveRectsUtf8;
+
+/* Group 6, since 4. Why the export this thread called last failed, in words
+ * for the reader (UTF-8, Russian), such as which file of a document made of
+ * several is missing or damaged. At most Size - 1 bytes and a NUL are written
+ * to Buffer (nothing when it is NULL or Size is 0). Returns the length of the
+ * whole text: 0 when that call did not fail, or failed for a reason that only
+ * its log line tells. */
+typedef int32_t (*TGetLastFailureUtf8)(char* Buffer, int32_t Size);
 
 #ifdef __cplusplus
 }

@@ -8,6 +8,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/Cp1251.h"
+#include "platform/FileSystem.h"
 #include "platform/Screen.h"
 #include "platform/StrUtils.h"
 #include "viewer/Plugin/Plugin.h"
@@ -19,9 +20,12 @@ constexpr int kThumbnailWidth = 128;
 // Our fixed logical resolution, for a screen that reports no physical size.
 constexpr double kPixelsPerMm = 96 / 25.4;
 
-std::string DamagedMessage(const TPluginDocument* document) {
-  return "this should not happen. unable create page - file " +
-         (document ? Utf8ToCp1251(document->FileName()) : "") + " damaged";
+// Why page cannot be made, asked of the plug-in right after its failure.
+EPageError PageError(const TPluginDocument* document, int page) {
+  const std::string reason = document && document->Plugin() ? document->Plugin()->LastFailure() : "";
+  return EPageError(Format("Страница %d документа %s не может быть прочитана: %s", page,
+                           document ? ShownName(document->FileName()) : std::string(),
+                           reason.empty() ? "файл документа повреждён, изменён или удалён" : reason));
 }
 
 bool UsableLength(double mm) {
@@ -81,14 +85,14 @@ TPluginPage::TPluginPage(TPluginDocument* Document, int PageNumber) : document_(
   const TPluginLogScope logScope = LogScope();
   TPlugin* plugin = document_ ? document_->Plugin() : nullptr;
   if (!plugin || !plugin->CreatePage(document_->Handle(), PageNumber, &pageInfo_))
-    throw Exception(DamagedMessage(document_));
+    throw PageError(document_, PageNumber);
   handle_ = pageInfo_.Page;
-  if (!handle_) throw Exception(DamagedMessage(document_));
+  if (!handle_) throw PageError(document_, PageNumber);
   // Everything after this divides by these sizes: a page without them is of no use.
   if (!UsableLength(pageInfo_.Width) || !UsableLength(pageInfo_.Height) || pageInfo_.NativeWidth < 1 ||
       pageInfo_.NativeHeight < 1) {
     plugin->DestroyPage(handle_);
-    throw Exception(DamagedMessage(document_));
+    throw PageError(document_, PageNumber);
   }
   // The native size is the first render size and sizes the window: a page
   // claiming more than any plug-in renders would have the view take it whole.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/StrUtils.h"
 #include "platform/Types.h"
 #include "viewer/Plugin/PluginAbi.h"
 #include "viewer/Plugin/PluginLinkArea.h"
@@ -17,9 +18,16 @@ class TCanvas;
 class TPlugin;
 class TPluginDocument;
 
+// A page that cannot be made: the message (UTF-8) names the page and the
+// document's file, and why, in the plug-in's words when it gives them.
+class EPageError : public EShownError {
+ public:
+  using EShownError::EShownError;
+};
+
 class TPluginPage {
  public:
-  // Asks the plug-in for page PageNumber (1-based). Throws Exception when the
+  // Asks the plug-in for page PageNumber (1-based). Throws EPageError when the
   // plug-in refuses, or answers with a page that has no handle or no usable size.
   TPluginPage(TPluginDocument* Document, int PageNumber);
   // Frees the link areas and the plug-in's page.

@@ -156,20 +156,24 @@ void TypeLetter(TRLEdit& edit) {
   QTest::keyClick(&edit, Qt::Key_Z);
 }
 
-// Checks the page and measures until the mistakes dialog's face is on the screen.
+// Checks the page and measures until the mistakes dialog's face is on the
+// screen. The dialog and the overlay are parts of the main window, and the
+// dialog's soft edge is blended over the overlay: only the window's picture
+// as a whole is what the screen shows.
 double CheckToDialog(TScreen& screen) {
   double ms = -1;
-  const TScreenPicture before = Settled(screen.Frame());
+  QWidget& window = *Application->MainForm;
+  const TScreenPicture before = Settled(window);
   TStopwatch clock;
   QTimer poll;
   poll.setInterval(0);
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    // The dialog is shown inside the main window: a walk of every widget of the page would cost more.
-    for (TDialogForm* dialog : Application->MainForm->findChildren<TDialogForm*>(Qt::FindDirectChildrenOnly)) {
+    // A walk of every widget of the page would cost more than the window's own children.
+    for (TDialogForm* dialog : window.findChildren<TDialogForm*>(Qt::FindDirectChildrenOnly)) {
       // The face is composed by the dialog's timer after it shows.
       if (!dialog->isVisible() || dialog->Timer1->Enabled()) continue;
       poll.stop();
-      if (WaitUntilShown(*dialog, before, clock)) ms = clock.Milliseconds();
+      if (WaitUntilShown(window, before, clock)) ms = clock.Milliseconds();
       dialog->Close();
       return;
     }

@@ -23,7 +23,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QWindow>
 #include <algorithm>
@@ -134,13 +133,6 @@ class TPopplerRenderer : public TLibraryRenderer {
   std::vector<std::unique_ptr<Poppler::Page>> pages_;
 };
 
-// The whole file, as the plug-in reads it before it decodes.
-QByteArray ReadWhole(const std::string& file) {
-  QFile in(QString::fromStdString(file));
-  if (!in.open(QIODevice::ReadOnly)) Fail("%s cannot be read\n", file.c_str());
-  return in.readAll();
-}
-
 std::string Folder(const std::string& file) {
   const std::size_t slash = file.rfind('/');
   return slash == std::string::npos ? "./" : file.substr(0, slash + 1);
@@ -148,7 +140,7 @@ std::string Folder(const std::string& file) {
 
 class TDjvuRenderer : public TLibraryRenderer {
  public:
-  explicit TDjvuRenderer(const std::string& file) : session_(ReadWhole(file), Folder(file)) {
+  explicit TDjvuRenderer(const std::string& file) : file_(file), session_(file_, Folder(file)) {
     unsigned int masks[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000};
     format_ = ddjvu_format_create(DDJVU_FORMAT_RGBMASK32, 4, masks);
     ddjvu_format_set_row_order(format_, 1);
@@ -168,6 +160,7 @@ class TDjvuRenderer : public TLibraryRenderer {
   }
 
  private:
+  TDocumentFile file_;
   TDjvuSession session_;
   ddjvu_format_t* format_ = nullptr;
   std::vector<ddjvu_page_t*> pages_;

@@ -245,7 +245,8 @@ TEST_F(ParagraphManagerTest, FaultyMarkupIsReported) {
   std::string many;
   for (int i = 1; i <= 33; ++i) many += "<paragraph " + std::to_string(i) + " текст>";
   EXPECT_EQ(ExceptionMessage([&] { Parse("<parmanager " + many + ">"); }),
-            "A \"parmanager\" tag holds at most 32 paragraphs.");
+            Utf8ToCp1251("В теге \"parmanager\" может быть не больше 32 абзацев: абзацы обозначаются буквами "
+                         "от «а» до «я» без «ё», и других букв для них нет."));
 }
 
 namespace {

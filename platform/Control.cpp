@@ -223,13 +223,24 @@ void TControl::ParentSizeChanged(int parentWidth, int parentHeight) {
 
 void TControl::SetAlign(TAlign align) {
   if (align == align_) return;
-  align_ = align;
+  SetLayoutRules(align, anchors_);
   RequestParentAlign();
 }
 
 void TControl::SetAnchors(TAnchors anchors) {
-  anchors_ = anchors;
+  SetLayoutRules(align_, anchors);
   RememberAnchorDistances();
+}
+
+bool TControl::FollowsParentSize() const {
+  return align_ != alNone || (anchors_ & (akRight | akBottom));
+}
+
+void TControl::SetLayoutRules(TAlign align, TAnchors anchors) {
+  if (parent_) parent_->followingChildren_ -= FollowsParentSize();
+  align_ = align;
+  anchors_ = anchors;
+  if (parent_) parent_->followingChildren_ += FollowsParentSize();
 }
 
 TPoint TControl::ClientToScreen(TPoint p) const {

@@ -137,7 +137,11 @@ void TControl::SetParent(TWinControl* parent) {
 
 void TControl::Release() {
   setVisible(false);
-  SetParent(nullptr);
+  // Out of the control tree at once, but in Qt's widget tree until deleted:
+  // a widget taken out of its window has Qt walk every widget of the window
+  // (the focus chain), which on a page of thousands costs as much as the page.
+  if (parent_) parent_->RemoveControl(this);
+  parent_ = nullptr;
   deleteLater();
 }
 

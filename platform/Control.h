@@ -101,8 +101,9 @@ class TControl : public QWidget {
   virtual void SetParent(TWinControl* parent);
   TWinControl* Parent() const { return parent_; }
 
-  // Frees the control later: it is hidden and unparented at once, so it is safe
-  // to call from the control's own handlers. Free() deletes at once.
+  // Frees the control later: it is hidden and leaves its parent's controls at
+  // once, so it is safe to call from the control's own handlers. Free()
+  // deletes at once.
   void Release();
   void Free() { delete this; }
 

@@ -293,8 +293,10 @@ TFigures SpawnCase(const std::string& program, const std::string& document) {
   if (f.OverLimit) return f;
   std::istringstream in(text.substr(std::min(text.find("figures "), text.size())));
   std::string word;
-  f.Valid = WIFEXITED(status) && WEXITSTATUS(status) == 0 && (in >> word >> f.Open >> f.Check >> f.Rebuild >> f.RssMb);
-  if (!f.Valid) std::fprintf(stderr, "\n%s on %s failed:\n%s\n", program.c_str(), document.c_str(), text.c_str());
+  f.Valid = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+            (in >> word >> f.Open >> f.Check >> f.Rebuild >> f.RssMb);
+  if (!f.Valid)
+    std::fprintf(stderr, "\n%s on %s failed:\n%s\n", program.c_str(), document.c_str(), text.c_str());
   return f;
 }
 
@@ -304,7 +306,8 @@ TFigures SpawnCase(const std::string& program, const std::string& document) {
 std::string Growth(double small, double large, int smallScale, int largeScale) {
   if (small <= 0 || large <= 0) return "   -";
   char text[16];
-  std::snprintf(text, sizeof text, "%4.1f", std::pow(large / small, 1.0 / std::log2(double(largeScale) / smallScale)));
+  std::snprintf(text, sizeof text, "%4.1f",
+                std::pow(large / small, 1.0 / std::log2(double(largeScale) / smallScale)));
   return text;
 }
 
@@ -327,7 +330,8 @@ void PrintFigure(const char* what, const std::vector<TRun>& runs, const std::vec
     for (std::size_t i = 1; i < scales.size(); ++i) {
       const TFigures& a = runs[r].ByScale[i - 1];
       const TFigures& b = runs[r].ByScale[i];
-      std::printf("%s ", a.Valid && b.Valid ? Growth(a.*field, b.*field, scales[i - 1], scales[i]).c_str() : "   -");
+      std::printf("%s ",
+                  a.Valid && b.Valid ? Growth(a.*field, b.*field, scales[i - 1], scales[i]).c_str() : "   -");
     }
     std::printf("|\n");
   }
@@ -423,7 +427,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--only" && i + 1 < argc) {
       only = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: input_bench [--quick] [--against <other input_bench>] [--only <document>]\n");
+      std::fprintf(stderr,
+                   "usage: input_bench [--quick] [--against <other input_bench>] [--only <document>]\n");
       return 2;
     }
   }
@@ -434,9 +439,10 @@ int main(int argc, char** argv) {
                                         : std::vector<int>(std::begin(kScales), std::end(kScales));
   QTemporaryDir temp;
   bool failed = false, over = false;
-  std::printf("input_bench: each document opened (process start to the page on the screen), checked and\n"
-              "built again (next and previous), medians; peak RSS. The last column is the growth per\n"
-              "doubling of the size from each scale to the next (2.0 is linear).\n");
+  std::printf(
+      "input_bench: each document opened (process start to the page on the screen), checked and\n"
+      "built again (next and previous), medians; peak RSS. The last column is the growth per\n"
+      "doubling of the size from each scale to the next (2.0 is linear).\n");
   std::printf("| %-24s |", "document");
   for (int scale : scales) std::printf(" %11dx |", scale);
   std::printf(" per doubling |\n");
@@ -446,7 +452,8 @@ int main(int argc, char** argv) {
     for (const std::string& program : programs) runs.push_back({program, {}});
     std::printf("| %-24s |", shape.Name);
     for (int scale : scales) {
-      const std::string path = temp.filePath(QString("%1-%2.cml").arg(&shape - kShapes).arg(scale)).toStdString();
+      const std::string path =
+          temp.filePath(QString("%1-%2.cml").arg(&shape - kShapes).arg(scale)).toStdString();
       const std::string document = Document(shape, scale);
       WriteFile(path, document);
       std::printf(" %9.1f KB |", document.size() / 1024.0);
@@ -469,6 +476,8 @@ int main(int argc, char** argv) {
   std::printf("on %s\n", qPrintable(PlatformDescription()));
   std::fflush(stdout);
   if (failed) std::printf("A document did not show its page: its figures are marked failed.\n");
-  if (over) std::printf("A document over the limit took more than %d s to open, check and build again.\n", kCaseLimitSeconds);
+  if (over)
+    std::printf("A document over the limit took more than %d s to open, check and build again.\n",
+                kCaseLimitSeconds);
   std::_Exit(failed ? 1 : 0);
 }

@@ -79,7 +79,8 @@ TFileCache<std::string, TSkinFile>& SkinCache() {
 }
 
 const TSkinFile& SharedSkinFile(const std::string& fileName) {
-  const std::string key = "skin\n" + fileName + '\n' + ImagesFolder + '\n' + QDir::currentPath().toStdString();
+  const std::string key =
+      "skin\n" + fileName + '\n' + ImagesFolder + '\n' + QDir::currentPath().toStdString();
   return SkinCache().Get(key, [&](TFileStamps& files) { return ReadSkinFile(fileName, files); });
 }
 

@@ -289,9 +289,10 @@ void TRLParagraphManager::ParseParameters(const std::string& markup) {
       throw Exception(Format(
           "Unrecognized tag: \"%s\". Only \"paragraph\" tag supported inside ParagraphManager.", name));
     if (paragraphs_.size() == MaxParagraphs)
-      throw Exception(Format("В теге \"parmanager\" может быть не больше %d абзацев: абзацы обозначаются "
-                             "буквами от «а» до «я» без «ё», и других букв для них нет."_cp.c_str(),
-                             MaxParagraphs));
+      throw Exception(
+          Format("В теге \"parmanager\" может быть не больше %d абзацев: абзацы обозначаются "
+                 "буквами от «а» до «я» без «ё», и других букв для них нет."_cp.c_str(),
+                 MaxParagraphs));
     total += AddParagraph(attrs, letter++)->Height();
   });
   SetHeight(total);

@@ -276,7 +276,8 @@ TEST_F(ParagraphManagerTest, APageOfManyManagersIsLaidOutOnceItIsRead) {
   parser->SetBounds(0, 0, page_.Parser().Width(), 10);
   constexpr int Managers = 60;
   std::string markup;
-  for (int i = 0; i < Managers; ++i) markup += (i ? " " : "") + std::string("<parmanager <paragraph 2 Б.> <paragraph 1 А.>>");
+  for (int i = 0; i < Managers; ++i)
+    markup += (i ? " " : "") + std::string("<parmanager <paragraph 2 Б.> <paragraph 1 А.>>");
   parser->ParseParameters(Utf8ToCp1251(markup));
   EXPECT_LE(parser->FinishedLines, 2 * (Managers + 1));
   int bottom = 0, managers = 0;
@@ -285,8 +286,8 @@ TEST_F(ParagraphManagerTest, APageOfManyManagersIsLaidOutOnceItIsRead) {
     if (!manager) continue;
     ++managers;
     EXPECT_EQ(manager->Top(), bottom);
-    EXPECT_EQ(manager->Height(), static_cast<int>(manager->Paragraphs().size()) *
-                                     (manager->Paragraphs().front()->Height() + 1));
+    EXPECT_EQ(manager->Height(),
+              static_cast<int>(manager->Paragraphs().size()) * (manager->Paragraphs().front()->Height() + 1));
     bottom = manager->Top() + manager->Height();
   }
   EXPECT_EQ(managers, Managers);

@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ExerciseScreen.h"
 #include "bench/OnScreen.h"
 #include "exercise/ExercisePage.h"
 #include "exercise/RLControl.h"
@@ -76,22 +77,7 @@ void Flush() {
 // showing doc (twice in its list, so next and previous have somewhere to go).
 class TScreen {
  public:
-  explicit TScreen(const std::string& doc) {
-    host_.SetBorderStyle(bsNone);
-    const QSize size = QApplication::primaryScreen()->size();
-    host_.SetBounds(0, 0, size.width(), size.height());
-    frame_ = new TWorkFrame(&host_);
-    frame_->SetParent(&host_);
-    frame_->SetAlign(alClient);
-    Application->MainForm = &host_;
-    host_.Show();
-    TStringList list;
-    list.Add(doc);
-    list.Add(doc);
-    frame_->SectionName = "Раздел"_cp;
-    frame_->LoadExerciseList(list);
-    Flush();
-  }
+  explicit TScreen(const std::string& doc) : frame_(ShowExerciseScreen(host_, doc)) { Flush(); }
   ~TScreen() { Application->MainForm = nullptr; }
 
   TWorkFrame& Frame() { return *frame_; }

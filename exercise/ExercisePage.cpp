@@ -1,5 +1,7 @@
 #include "exercise/ExercisePage.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <algorithm>
 
 #include "exercise/MarkupFonts.h"
@@ -120,6 +122,10 @@ void ScaleBody(TRLParser& parser, const std::string& text, const TWinControl& bo
   TFont font = parser.Font();
   font.SetSize(ScaledBodyFontSize(step));
   parser.SetFont(font);
+  // Every widget made posts a request to polish it, and Qt looks through its
+  // whole queue for each widget freed with one waiting: polished first, the
+  // thousands of a long page are freed in time that grows with their number.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
   FreeChildren(&parser);
   parser.ParseParameters(text);
 }

@@ -4,15 +4,10 @@
 
 #include "exercise/TextTokens.h"
 #include "platform/Canvas.h"
-#include "widgets/AlphaBitmap.h"
 
 namespace {
 
 constexpr int FramesPerStrip = 4;
-
-TBitmap LoadPremultiplied(const std::string& fileName) {
-  return std::move(*LoadAlphaBitmap(fileName, true));
-}
 
 }  // namespace
 
@@ -25,7 +20,7 @@ TRLButton::TRLButton(QObject* owner) : TRLControl(owner) {
 }
 
 void TRLButton::LoadSheet(const std::string& fileName) {
-  Sheet = LoadPremultiplied(fileName);
+  Sheet = SharedAlphaPicture(fileName);
   FrameWidth = Sheet.Width();
   FrameHeight = Sheet.Height() / FramesPerStrip;
 }
@@ -135,7 +130,7 @@ void TRLButton::DoExit() {
 // ----- TRLPaintButton
 
 void TRLPaintButton::SetArrow(bool up) {
-  Sheet = LoadPremultiplied(up ? ".\\imgs\\updown_01.png" : ".\\imgs\\updown_02.png");
+  Sheet = SharedAlphaPicture(up ? ".\\imgs\\updown_01.png" : ".\\imgs\\updown_02.png");
   FrameWidth = ArrowWidth;
   FrameHeight = ArrowHeight;
   SetBounds(Left(), Top(), ArrowWidth, ArrowHeight);

@@ -7,7 +7,6 @@
 #include "platform/Canvas.h"
 #include "platform/Cp1251.h"
 #include "platform/StrUtils.h"
-#include "widgets/AlphaBitmap.h"
 
 namespace {
 
@@ -60,7 +59,7 @@ void TRLChooser::AddVariants(const std::string& value) {
 
 void TRLChooser::LoadVariantImage() {
   // Only a chooser that offers the picture needs the file.
-  if (!variantImage_) variantImage_ = LoadAlphaBitmap("imgs\\ne_err.png", true);
+  if (!variantImage_) variantImage_ = std::make_unique<TBitmap>(SharedAlphaPicture("imgs\\ne_err.png"));
 }
 
 void TRLChooser::SizeToVariants() {

@@ -23,8 +23,10 @@ void TRLColumnBase::ParseParameters(const std::string& markup) {
 void TRLColumnBase::MatchNeighbours() {
   const TWinControl* parent = Parent();
   if (!parent) return;
-  int index = 0;
-  while (index < parent->ControlCount() && parent->Controls(index) != this) ++index;
+  // A column is parsed as the newest child of its parser: looked for from the
+  // end, it is found at once however many controls stand before it.
+  int index = parent->ControlCount() - 1;
+  while (index >= 0 && parent->Controls(index) != this) --index;
   // Only directly adjacent columns share a height: any text between them,
   // even a blank, keeps them apart.
   if (index < Neighbours()) return;

@@ -14,6 +14,7 @@
 #include "platform/FileSystem.h"
 #include "platform/ImageFiles.h"
 #include "platform/StrUtils.h"
+#include "widgets/AlphaBitmap.h"
 
 std::string ImagesFolder;
 
@@ -63,16 +64,22 @@ TSkinFile ReadSkinFile(const std::string& fileName, TFileStamps& files) {
   return skin;
 }
 
-// A page holds up to thousands of controls that show one of a few skins, and
-// finding and reading a skin's two files costs far more than the control: each
-// skin is read once and shared (bitmaps share pixels until written), and read
-// again when either file has changed on disk since. A course uses about a
-// dozen skins; the budget leaves room for several courses' worth.
-const TSkinFile& SharedSkinFile(const std::string& fileName) {
+// A page holds up to thousands of controls that show one of a few skins or
+// pictures, and finding and decoding a file costs far more than the control:
+// each is read once and shared (bitmaps share pixels until written), and read
+// again when one of its files has changed on disk since. A course uses about
+// a dozen skins and as many pictures; the budget leaves room for several
+// courses' worth.
+TFileCache<std::string, TSkinFile>& SkinCache() {
   constexpr std::size_t kKeptSkins = 64;
   static TFileCache<std::string, TSkinFile> skins(kKeptSkins);
-  const std::string key = fileName + '\n' + ImagesFolder + '\n' + QDir::currentPath().toStdString();
-  return skins.Get(key, [&](TFileStamps& files) { return ReadSkinFile(fileName, files); });
+  return skins;
+}
+
+const TSkinFile& SharedSkinFile(const std::string& fileName) {
+  const std::string key =
+      "skin\n" + fileName + '\n' + ImagesFolder + '\n' + QDir::currentPath().toStdString();
+  return SkinCache().Get(key, [&](TFileStamps& files) { return ReadSkinFile(fileName, files); });
 }
 
 // The topmost exercise control that holds control: the one whose arrow keys
@@ -180,6 +187,15 @@ void TRLControl::Reset() {}
 void TRLControl::LoadSkin(const std::string& fileName) {
   const TSkinFile& skin = SharedSkinFile(fileName);
   SetSkin(skin.Bitmap, skin.Margins.Left, skin.Margins.Right, skin.Margins.Top, skin.Margins.Bottom);
+}
+
+TBitmap SharedAlphaPicture(const std::string& fileName) {
+  const std::string key = "picture\n" + fileName + '\n' + QDir::currentPath().toStdString();
+  const TSkinFile& picture = SkinCache().Get(key, [&](TFileStamps& files) {
+    files.Add(NativePath(fileName));
+    return TSkinFile{std::move(*LoadAlphaBitmap(fileName, true)), {}};
+  });
+  return picture.Bitmap;
 }
 
 void TRLControl::KeyDown(unsigned short& key, TShiftState shift) {

@@ -82,6 +82,12 @@ int WidestCharWidth(const TControl* control);
 int TextHeightOf(const TControl* control, const std::string& s);
 int TextWidthOf(const TControl* control, const std::string& s);
 
+// A picture with alpha (premultiplied, LoadAlphaBitmap's), by its path from
+// the current folder: read once and shared while its file stays unchanged, as
+// skins are, for a page may hold thousands of controls that draw it. The copy
+// shares its pixels. Throws Exception for a missing or broken file.
+TBitmap SharedAlphaPicture(const std::string& fileName);
+
 // The walkers over the direct TRLControl children of a container.
 // The sums count controls out of the flow too.
 int SumMaxScore(const TWinControl* container);

@@ -4,7 +4,6 @@
 
 #include "exercise/TextTokens.h"
 #include "platform/Canvas.h"
-#include "widgets/AlphaBitmap.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ const char* JointText(int state) {
 }  // namespace
 
 TRLNotParticle::TRLNotParticle(QObject* owner)
-    : TRLControl(owner), errorImage_(LoadAlphaBitmap(ErrorImageFile, true)) {}
+    : TRLControl(owner), errorImage_(SharedAlphaPicture(ErrorImageFile)) {}
 
 TRLNotParticle::~TRLNotParticle() = default;
 
@@ -51,8 +50,8 @@ void TRLNotParticle::SizeToText() {
   SetFont(font);
   const std::string& text = Text();
   SetBounds(Left(), Top(),
-            std::max(TextWidthOf(this, text) + errorImage_->Width(), TextWidthOf(this, text + " ")),
-            std::max(TextHeightOf(this, text + " "), errorImage_->Height()));
+            std::max(TextWidthOf(this, text) + errorImage_.Width(), TextWidthOf(this, text + " ")),
+            std::max(TextHeightOf(this, text + " "), errorImage_.Height()));
 }
 
 void TRLNotParticle::StepState() {
@@ -156,7 +155,7 @@ void TRLNotParticle::PaintError(TCanvas& canvas) const {
     if (Answer == Together) PaintErrorImage(canvas);
     paintHyphenated("/");
   } else if (Answer == Together) {
-    PaintRight(canvas, Text(), Width() - errorImage_->Width());
+    PaintRight(canvas, Text(), Width() - errorImage_.Width());
     PaintErrorImage(canvas);
   } else {
     paintHyphenated("-");
@@ -164,9 +163,9 @@ void TRLNotParticle::PaintError(TCanvas& canvas) const {
 }
 
 void TRLNotParticle::PaintErrorImage(TCanvas& canvas) const {
-  const int w = errorImage_->Width();
-  const int h = errorImage_->Height();
-  AlphaBlend(canvas.Bitmap(), Bounds(Width() - w, Height() - h, w, h), *errorImage_, Rect(0, 0, w, h));
+  const int w = errorImage_.Width();
+  const int h = errorImage_.Height();
+  AlphaBlend(canvas.Bitmap(), Bounds(Width() - w, Height() - h, w, h), errorImage_, Rect(0, 0, w, h));
 }
 
 void TRLNotParticle::PaintFocusFrame(TCanvas& canvas) const {

@@ -24,7 +24,7 @@ class TRLNotParticle : public TRLControl {
   int State = NotChosen;  // the learner's choice
   bool ErrorShown = false;
 
-  const TBitmap& ErrorImage() const { return *errorImage_; }
+  const TBitmap& ErrorImage() const { return errorImage_; }
 
   // Attributes "text", "answer" and "together" (read, not used).
   void ParseParameters(const std::string& params) override;
@@ -51,5 +51,5 @@ class TRLNotParticle : public TRLControl {
   void PaintErrorImage(TCanvas& canvas) const;
   void PaintFocusFrame(TCanvas& canvas) const;
 
-  std::unique_ptr<TBitmap> errorImage_;
+  TBitmap errorImage_;
 };

@@ -9,7 +9,6 @@
 #include "platform/Canvas.h"
 #include "platform/Cp1251.h"
 #include "platform/StrUtils.h"
-#include "widgets/AlphaBitmap.h"
 
 namespace {
 
@@ -24,8 +23,8 @@ constexpr int LetterSize = -18;
 
 TRLParagraph::TRLParagraph(QObject* owner)
     : TRLControl(owner),
-      activeImage_(LoadAlphaBitmap(".\\imgs\\para.png", true)),
-      inactiveImage_(LoadAlphaBitmap(".\\imgs\\para_inactive.png", true)) {
+      activeImage_(SharedAlphaPicture(".\\imgs\\para.png")),
+      inactiveImage_(SharedAlphaPicture(".\\imgs\\para_inactive.png")) {
   MarginLeft = MarginTop = MarginRight = MarginBottom = FrameMargin;
 }
 
@@ -134,7 +133,7 @@ void TRLParagraph::Paint(TCanvas& canvas) {
 
 void TRLParagraph::PaintFrame(TCanvas& canvas) const {
   // A nine-slice of the frame picture over the paragraph less its arrow column.
-  const TBitmap& image = Focused() ? *activeImage_ : *inactiveImage_;
+  const TBitmap& image = Focused() ? activeImage_ : inactiveImage_;
   const int right = Width() - upButton_->Width();
   const int sx[4] = {0, MarginLeft, image.Width() - MarginRight, image.Width()};
   const int sy[4] = {0, MarginTop, image.Height() - MarginBottom, image.Height()};
@@ -291,7 +290,9 @@ void TRLParagraphManager::ParseParameters(const std::string& markup) {
           "Unrecognized tag: \"%s\". Only \"paragraph\" tag supported inside ParagraphManager.", name));
     if (paragraphs_.size() == MaxParagraphs)
       throw Exception(
-          Format("В теге «parmanager» может быть не больше %d абзацев."_cp.c_str(), MaxParagraphs));
+          Format("В теге «parmanager» может быть не больше %d абзацев: абзацы обозначаются "
+                 "буквами от «а» до «я» без «ё», и других букв для них нет."_cp.c_str(),
+                 MaxParagraphs));
     total += AddParagraph(attrs, letter++)->Height();
   });
   SetHeight(total);

@@ -34,8 +34,8 @@ class TRLParagraph : public TRLControl {
   TRLLabel* ErrorLabel() const { return errorLabel_; }
   TRLPaintButton* UpButton() const { return upButton_; }
   TRLPaintButton* DownButton() const { return downButton_; }
-  const TBitmap& ActiveImage() const { return *activeImage_; }
-  const TBitmap& InactiveImage() const { return *inactiveImage_; }
+  const TBitmap& ActiveImage() const { return activeImage_; }
+  const TBitmap& InactiveImage() const { return inactiveImage_; }
 
   // The place it stands at now and the last place there is; -1 outside a manager.
   int Position() const;
@@ -79,8 +79,8 @@ class TRLParagraph : public TRLControl {
   void ScoreOwnPlace();
   void PaintFrame(TCanvas& canvas) const;
 
-  std::unique_ptr<TBitmap> activeImage_;
-  std::unique_ptr<TBitmap> inactiveImage_;
+  TBitmap activeImage_;
+  TBitmap inactiveImage_;
   QPointer<TRLParser> innerParser_;
   QPointer<TRLPaintButton> upButton_;
   QPointer<TRLPaintButton> downButton_;

@@ -65,6 +65,10 @@ void TRLParser::ParseParameters(const std::string& text) {
   std::size_t pos = 0;
   blankBefore_ = false;
   try {
+    // Lines are laid out once, at the end: a control that asks for a layout
+    // while the rest of the text is still to come (a paragraph manager taking
+    // its height) would have every control before it placed again.
+    const QScopedValueRollback<bool> reading(parsing_, true);
     while (pos < text.size()) {
       const std::size_t open = text.find('<', pos);
       const std::string chunk = text.substr(pos, open == std::string::npos ? std::string::npos : open - pos);
@@ -164,7 +168,9 @@ void TRLParser::AddControl(const std::string& name, const std::string& attrs, co
 }
 
 void TRLParser::Arrange() {
-  if (arranging_) return;  // our own change of height: the lines stay as they are
+  // Our own change of height leaves the lines as they are; markup being read
+  // is laid out once it is read.
+  if (arranging_ || parsing_) return;
   const QScopedValueRollback<bool> guard(arranging_, true);
   TLineState state;
   RuledY.clear();

@@ -89,6 +89,7 @@ class TRLParser : public TRLControl {
   void SumInFlowScores();
 
   bool arranging_ = false;
+  bool parsing_ = false;  // reading markup: the layout waits for the end
   // The text read last ended with a blank, and only style tags came after it:
   // the next word stands apart from it, not glued to it.
   bool blankBefore_ = false;

@@ -137,7 +137,11 @@ void TControl::SetParent(TWinControl* parent) {
 
 void TControl::Release() {
   setVisible(false);
-  SetParent(nullptr);
+  // Out of the control tree at once, but in Qt's widget tree until deleted:
+  // a widget taken out of its window has Qt walk every widget of the window
+  // (the focus chain), which on a page of thousands costs as much as the page.
+  if (parent_) parent_->RemoveControl(this);
+  parent_ = nullptr;
   deleteLater();
 }
 
@@ -224,13 +228,24 @@ void TControl::ParentSizeChanged(int parentWidth, int parentHeight) {
 
 void TControl::SetAlign(TAlign align) {
   if (align == align_) return;
-  align_ = align;
+  SetLayoutRules(align, anchors_);
   RequestParentAlign();
 }
 
 void TControl::SetAnchors(TAnchors anchors) {
-  anchors_ = anchors;
+  SetLayoutRules(align_, anchors);
   RememberAnchorDistances();
+}
+
+bool TControl::FollowsParentSize() const {
+  return align_ != alNone || (anchors_ & (akRight | akBottom));
+}
+
+void TControl::SetLayoutRules(TAlign align, TAnchors anchors) {
+  if (parent_) parent_->followingChildren_ -= FollowsParentSize();
+  align_ = align;
+  anchors_ = anchors;
+  if (parent_) parent_->followingChildren_ += FollowsParentSize();
 }
 
 TPoint TControl::ClientToScreen(TPoint p) const {

@@ -101,8 +101,9 @@ class TControl : public QWidget {
   virtual void SetParent(TWinControl* parent);
   TWinControl* Parent() const { return parent_; }
 
-  // Frees the control later: it is hidden and unparented at once, so it is safe
-  // to call from the control's own handlers. Free() deletes at once.
+  // Frees the control later: it is hidden and leaves its parent's controls at
+  // once, so it is safe to call from the control's own handlers. Free()
+  // deletes at once.
   void Release();
   void Free() { delete this; }
 
@@ -315,6 +316,11 @@ class TControl : public QWidget {
   void RequestParentAlign();
   void NotifyAppearanceChanged(bool font);
   bool ParentIsAligning() const;
+  // Aligned, or anchored to the parent's right or bottom edge: laid out again
+  // when the parent's size changes.
+  bool FollowsParentSize() const;
+  // Sets align_ and anchors_, keeping the parent's count of such children.
+  void SetLayoutRules(TAlign align, TAnchors anchors);
 
   QPointer<QObject> owner_;
   std::vector<QPointer<TControl>> owned_;
@@ -409,6 +415,9 @@ class TWinControl : public TControl {
 
   std::vector<TControl*> controls_;
   int windowedChildren_ = 0;
+  // Children that FollowsParentSize: without any, a change of size lays out
+  // nothing, and a parent of thousands of words does not walk them for it.
+  int followingChildren_ = 0;
   std::unique_ptr<TChildBands> bands_;  // once there are many windowed children
   bool aligning_ = false;
   int alignDisabled_ = 0;

@@ -51,6 +51,7 @@ bool TWinControl::ContainsControl(const TControl* control) const {
 
 void TWinControl::InsertControl(TControl* control) {
   controls_.push_back(control);
+  followingChildren_ += control->FollowsParentSize();
   if (TChildBands::Banded(*control) && ++windowedChildren_ > TChildBands::kThreshold && !bands_) {
     // From here on the windowed children live in bands.
     bands_ = std::make_unique<TChildBands>(*this);
@@ -72,6 +73,7 @@ void TWinControl::PlaceChild(TControl& child) {
 
 void TWinControl::RemoveControl(TControl* control) {
   if (destroying_) return;  // the whole list goes with us
+  followingChildren_ -= control->FollowsParentSize();
   if (TChildBands::Banded(*control)) {
     --windowedChildren_;
     if (bands_) bands_->Forget(*control);
@@ -98,7 +100,7 @@ void TWinControl::EnableAlign() {
 }
 
 void TWinControl::AlignControls() {
-  if (destroying_) return;
+  if (destroying_ || followingChildren_ == 0) return;
   aligning_ = true;
   const auto done = qScopeGuard([this] { aligning_ = false; });
   const std::vector<QPointer<TControl>> children(controls_.begin(), controls_.end());

@@ -245,7 +245,53 @@ TEST_F(ParagraphManagerTest, FaultyMarkupIsReported) {
   std::string many;
   for (int i = 1; i <= 33; ++i) many += "<paragraph " + std::to_string(i) + " текст>";
   EXPECT_EQ(ExceptionMessage([&] { Parse("<parmanager " + many + ">"); }),
-            "В теге «parmanager» может быть не больше 32 абзацев."_cp);
+            Utf8ToCp1251("В теге «parmanager» может быть не больше 32 абзацев: абзацы обозначаются буквами "
+                         "от «а» до «я» без «ё», и других букв для них нет."));
+}
+
+namespace {
+
+// A parser that counts the lines it finishes, over all its layout passes.
+class LineCountingParser : public TRLParser {
+ public:
+  using TRLParser::TRLParser;
+  int FinishedLines = 0;
+
+ protected:
+  void FinishLine(TLineState& state) override {
+    ++FinishedLines;
+    TRLParser::FinishLine(state);
+  }
+};
+
+}  // namespace
+
+// A manager takes its height once its paragraphs are read, and asks the page
+// around it to lay out again. While the page's markup is still being read,
+// that waits for its end: laid out again for every manager, the page cost
+// the square of their number.
+TEST_F(ParagraphManagerTest, APageOfManyManagersIsLaidOutOnceItIsRead) {
+  auto* parser = new LineCountingParser(&page_.Window());
+  parser->SetParent(&page_.Window());
+  parser->SetBounds(0, 0, page_.Parser().Width(), 10);
+  constexpr int Managers = 60;
+  std::string markup;
+  for (int i = 0; i < Managers; ++i)
+    markup += (i ? " " : "") + std::string("<parmanager <paragraph 2 Б.> <paragraph 1 А.>>");
+  parser->ParseParameters(Utf8ToCp1251(markup));
+  EXPECT_LE(parser->FinishedLines, 2 * (Managers + 1));
+  int bottom = 0, managers = 0;
+  for (int i = 0; i < parser->ControlCount(); ++i) {
+    const auto* manager = qobject_cast<const TRLParagraphManager*>(parser->Controls(i));
+    if (!manager) continue;
+    ++managers;
+    EXPECT_EQ(manager->Top(), bottom);
+    EXPECT_EQ(manager->Height(),
+              static_cast<int>(manager->Paragraphs().size()) * (manager->Paragraphs().front()->Height() + 1));
+    bottom = manager->Top() + manager->Height();
+  }
+  EXPECT_EQ(managers, Managers);
+  EXPECT_EQ(parser->Height(), bottom);
 }
 
 TEST_F(ParagraphManagerTest, RepeatedAndMissingPlacesLoadAndMarkWhatBelongsThere) {

@@ -14,6 +14,7 @@
 #include "platform/Canvas.h"
 #include "platform/DebugChecks.h"
 #include "platform/ImageFiles.h"
+#include "widgets/AlphaBitmap.h"
 
 namespace {
 
@@ -144,6 +145,41 @@ TEST_F(SkinTest, SkinsAreReadOnceAndAgainWhenTheirFilesChange) {
 
   QFile::remove(QString::fromStdString(margins));
   EXPECT_EQ(ExceptionMessage([&] { second.LoadSkin("comma.bmp"); }), "File not found: " + margins);
+}
+
+// Pictures that controls draw by the thousand (frames, arrows, marks) are
+// decoded once, premultiplied, and shared until their file changes.
+TEST(SharedAlphaPictureTest, ReadOnceAndAgainWhenTheFileChanges) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const CurrentFolder here(folder.path());
+  ASSERT_TRUE(QDir().mkdir("imgs"));
+  TBitmap halfRed(2, 1);
+  halfRed.SetPixel(0, 0, 0x80FF0000);
+  SavePng("imgs/mark.png", halfRed);
+  const TBitmap first = SharedAlphaPicture(".\\imgs\\mark.png");
+  const TBitmap second = SharedAlphaPicture(".\\imgs\\mark.png");
+  if (!DeepBitmapCopiesOn()) {
+    EXPECT_EQ(first.Image().constBits(), second.Image().constBits());
+  }
+  // Premultiplied, as LoadAlphaBitmap gives it.
+  EXPECT_EQ(first.Pixel(0, 0), LoadAlphaBitmap("imgs/mark.png", true)->Pixel(0, 0));
+  EXPECT_EQ(first.Pixel(0, 0) >> 24, 0x80u);
+  EXPECT_EQ(second.Pixel(0, 0), first.Pixel(0, 0));
+
+  SavePng("imgs/mark.png", TBitmap(3, 1));
+  QFile file("imgs/mark.png");
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+  file.close();
+  EXPECT_EQ(SharedAlphaPicture(".\\imgs\\mark.png").Width(), 3);
+  EXPECT_EQ(first.Width(), 2);
+
+  // Another current folder is another picture.
+  QTemporaryDir other;
+  const CurrentFolder there(other.path());
+  EXPECT_EQ(ExceptionMessage([] { SharedAlphaPicture(".\\imgs\\mark.png"); }),
+            "File not found: .\\imgs\\mark.png");
 }
 
 // Margins are sizes a file claims: those beyond any picture's side are

@@ -168,6 +168,40 @@ TEST(ControlGeometryTest, AnchorsKeepTheDistancesToTheParentsEdges) {
   EXPECT_EQ(corner->BoundsRect(), Bounds(400, 200, 40, 30));
 }
 
+// A parent lays out only the children that follow its size; which those are
+// changes as children come, go, and change their anchors or alignment.
+TEST(ControlGeometryTest, ChildrenFollowTheSizeOfTheParentTheyHaveNow) {
+  TPanel first(nullptr), second(nullptr);
+  first.SetBounds(0, 0, 300, 200);
+  second.SetBounds(0, 0, 300, 200);
+  auto* corner = new TPanel(&first);
+  corner->SetParent(&first);
+  corner->SetBounds(250, 150, 40, 30);
+  corner->SetAnchors(akRight | akBottom);
+  corner->SetParent(&second);
+  first.SetBounds(0, 0, 400, 300);
+  EXPECT_EQ(corner->BoundsRect(), Bounds(250, 150, 40, 30));
+  second.SetBounds(0, 0, 400, 300);
+  EXPECT_EQ(corner->BoundsRect(), Bounds(350, 250, 40, 30));
+
+  corner->SetAnchors(akLeft | akTop);
+  second.SetBounds(0, 0, 500, 400);
+  EXPECT_EQ(corner->BoundsRect(), Bounds(350, 250, 40, 30));
+
+  corner->SetAlign(alClient);
+  EXPECT_EQ(corner->BoundsRect(), Bounds(0, 0, 500, 400));
+  auto* top = NewChild(&second, alTop, 10, 20);
+  second.SetBounds(0, 0, 600, 400);
+  EXPECT_EQ(top->BoundsRect(), Bounds(0, 0, 600, 20));
+  EXPECT_EQ(corner->BoundsRect(), Bounds(0, 20, 600, 380));
+  delete top;
+  second.SetBounds(0, 0, 700, 500);
+  EXPECT_EQ(corner->BoundsRect(), Bounds(0, 0, 700, 500));
+  corner->SetAlign(alNone);
+  second.SetBounds(0, 0, 100, 100);
+  EXPECT_EQ(corner->BoundsRect(), Bounds(0, 0, 700, 500));
+}
+
 TEST(ControlGeometryTest, VisibleIsTheControlsOwnFlag) {
   class Probe : public TPanel {
    public:

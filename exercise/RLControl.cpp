@@ -192,8 +192,9 @@ void TRLControl::LoadSkin(const std::string& fileName) {
 TBitmap SharedAlphaPicture(const std::string& fileName) {
   const std::string key = "picture\n" + fileName + '\n' + QDir::currentPath().toStdString();
   const TSkinFile& picture = SkinCache().Get(key, [&](TFileStamps& files) {
-    files.Add(NativePath(fileName));
-    return TSkinFile{std::move(*LoadAlphaBitmap(fileName, true)), {}};
+    return files.Load(fileName, [](const std::string& path) {
+      return TSkinFile{std::move(*LoadAlphaBitmap(path, true)), {}};
+    });
   });
   return picture.Bitmap;
 }

@@ -23,6 +23,13 @@ class TFileStamps {
   // Whether a regular file is at path; one that is not is noted as missing,
   // so that it counts as a change once it appears.
   bool Exists(const std::string& path);
+  // What load(path) gives, for a decoder that reads its file itself (the
+  // picture readers): the file's stamp is taken first all the same.
+  template <typename TLoad>
+  auto Load(const std::string& path, TLoad load) {
+    Note(path);
+    return load(path);
+  }
   // True while every noted file still has its noted stamp.
   bool Current() const;
 

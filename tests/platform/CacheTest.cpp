@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "platform/FileCache.h"
@@ -62,24 +64,35 @@ void Replace(const std::string& path, const std::string& text) {
 
 // A value made of two files, the first replaced while the second is read:
 // the first file's stamp must come from before its own read, not from when
-// the value is complete, or the old contents would be kept for good.
+// the value is complete, or the old contents would be kept for good. The
+// first file is read through the stamps, or by a decoder of its own.
 TEST(FileCache, AFileReplacedWhileTheValueIsReadIsReadAgainOnce) {
-  QTemporaryDir dir;
-  const std::string first = dir.filePath("first.txt").toStdString();
-  const std::string second = dir.filePath("second.txt").toStdString();
-  Write(first, "old");
-  Write(second, "+");
-  TFileCache<std::string, std::string> cache(4);
-  int reads = 0;
-  const auto read = [&](TFileStamps& files) {
-    std::string value = files.Read(first, 64);
-    if (++reads == 1) Replace(first, "new");
-    return value + files.Read(second, 64);
-  };
-  EXPECT_EQ(cache.Get("key", read), "old+");
-  EXPECT_EQ(cache.Get("key", read), "new+");
-  EXPECT_EQ(cache.Get("key", read), "new+");
-  EXPECT_EQ(reads, 2);
+  const std::function<std::string(TFileStamps&, const std::string&)> readers[] = {
+      [](TFileStamps& files, const std::string& path) { return files.Read(path, 64); },
+      [](TFileStamps& files, const std::string& path) {
+        return files.Load(path, [](const std::string& p) {
+          std::ifstream in(p, std::ios::binary);
+          return std::string(std::istreambuf_iterator<char>(in), {});
+        });
+      }};
+  for (const auto& readFirst : readers) {
+    QTemporaryDir dir;
+    const std::string first = dir.filePath("first.txt").toStdString();
+    const std::string second = dir.filePath("second.txt").toStdString();
+    Write(first, "old");
+    Write(second, "+");
+    TFileCache<std::string, std::string> cache(4);
+    int reads = 0;
+    const auto read = [&](TFileStamps& files) {
+      std::string value = readFirst(files, first);
+      if (++reads == 1) Replace(first, "new");
+      return value + files.Read(second, 64);
+    };
+    EXPECT_EQ(cache.Get("key", read), "old+");
+    EXPECT_EQ(cache.Get("key", read), "new+");
+    EXPECT_EQ(cache.Get("key", read), "new+");
+    EXPECT_EQ(reads, 2);
+  }
 }
 
 TEST(FileCache, AFileNotedMissingCountsAsAChangeWhenItAppears) {

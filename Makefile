@@ -12,8 +12,8 @@ PACKAGES = cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n l
            x11-xkb-utils xdotool clang libclang-rt-14-dev libx11-dev libxtst-dev \
            libtasn1-doc openbox icewm xfwm4 dbus-daemon metacity fluxbox i3-wm x11-utils weston xwayland procps
 
-# The peers the viewer's first page is measured beside (bench/PeerBench.cpp), for measuring only.
-BENCH_PACKAGES = zathura zathura-pdf-poppler qpdfview
+# The peers the viewer is measured beside (bench/PeerBench.cpp, bench/ScreenBench.cpp), for measuring only.
+BENCH_PACKAGES = zathura zathura-pdf-poppler zathura-djvu qpdfview
 
 .PHONY: deps bench-deps configure build test test-sanitize run run-viewer bench fuzz clean
 

@@ -332,7 +332,8 @@ TStep Measure(TScreen& screen, Window window, const std::function<void()>& act, 
       lastChange = MsSince(start);
     }
     if (lastChange >= 0 && MsSince(start) - lastChange > quietMs) break;
-    if (lastChange < 0 && MsSince(start) > 5000) break;  // nothing to show: the step did nothing
+    // Nothing changed after ten quiet periods: the step showed nothing new.
+    if (lastChange < 0 && MsSince(start) > 10 * quietMs) break;
   }
   step.Settled = lastChange;
   step.Ok = true;
@@ -477,17 +478,23 @@ bool PageTurns(TScreen& screen, const TViewer& viewer, const std::string& file, 
       screen, *window, [] {}, 1000);
   const double before = RssMiB(process.Pid());
   std::vector<double> turns;
+  int unchanged = 0;
   bool ok = true;
   for (int i = 0; i < options.Turns; ++i) {
     // A reader's pace: the page shown settles before the next turn.
     const TStep turn = Measure(
         screen, *window, [&] { viewer.NextPage(screen); }, 150);
     ok = ok && turn.Ok;
-    turns.push_back(turn.Settled);
+    if (turn.Settled >= 0)
+      turns.push_back(turn.Settled);
+    else
+      ++unchanged;
   }
-  std::printf("  %-10s page turn: median %6.1f ms, p90 %6.1f ms over %d turns; RSS %5.0f -> %5.0f MiB\n",
-              viewer.Name.c_str(), Percentile(turns, 0.5), Percentile(turns, 0.9), options.Turns, before,
-              RssMiB(process.Pid()));
+  std::printf(
+      "  %-10s page turn: median %6.1f ms, p90 %6.1f ms over %d turns (%d showed no change); RSS %5.0f -> "
+      "%5.0f MiB\n",
+      viewer.Name.c_str(), Percentile(turns, 0.5), Percentile(turns, 0.9), options.Turns, unchanged, before,
+      RssMiB(process.Pid()));
   return ok;
 }
 

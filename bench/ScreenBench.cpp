@@ -184,10 +184,10 @@ class TScreen {
         },
         timeoutMs);
     if (!found) return found;
-    RootMessage(
-        *found, "_NET_WM_STATE",
-        {1, long(Atom_("_NET_WM_STATE_MAXIMIZED_VERT")), long(Atom_("_NET_WM_STATE_MAXIMIZED_HORZ")), 1});
-    RootMessage(*found, "_NET_ACTIVE_WINDOW", {1, CurrentTime, 0});
+    Message(*found, "_NET_WM_STATE",
+            {1, long(Atom_("_NET_WM_STATE_MAXIMIZED_VERT")), long(Atom_("_NET_WM_STATE_MAXIMIZED_HORZ")), 1},
+            true);
+    Message(*found, "_NET_ACTIVE_WINDOW", {1, CurrentTime, 0}, true);
     XSync(dpy_, False);
     return found;
   }
@@ -273,25 +273,20 @@ class TScreen {
  private:
   Atom Atom_(const char* name) { return XInternAtom(dpy_, name, False); }
 
-  void Message(Window window, const char* type, const std::vector<long>& data) {
+  // A client message about window: to the window itself, or with toRoot to the
+  // window manager, as the root window's requests go.
+  void Message(Window window, const char* type, const std::vector<long>& data, bool toRoot = false) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.message_type = Atom_(type);
     event.xclient.format = 32;
     for (std::size_t i = 0; i < data.size() && i < 5; ++i) event.xclient.data.l[i] = data[i];
-    XSendEvent(dpy_, window, False, NoEventMask, &event);
+    if (toRoot)
+      XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    else
+      XSendEvent(dpy_, window, False, NoEventMask, &event);
     XFlush(dpy_);
-  }
-
-  void RootMessage(Window window, const char* type, const std::vector<long>& data) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = Atom_(type);
-    event.xclient.format = 32;
-    for (std::size_t i = 0; i < data.size() && i < 5; ++i) event.xclient.data.l[i] = data[i];
-    XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
   }
 
   int width_, height_;

@@ -10,8 +10,9 @@
 //   - page turns in a PDF of 1,008 pages of text: the time until the screen
 //     settled, median and 90th percentile, and the viewer's RSS before and after.
 // Usage: screen_bench [--quick] [--turns N] [--tree FOLIOSCOPE_TREE]...
-//   --quick runs each case once, on a 1280 x 1024 screen, with 10 turns, and
-//   exits with 1 when a case fails (no window, or a window that stops answering);
+//   --quick runs each case of the viewer alone once, on a 1280 x 1024 screen,
+//   with 10 turns, and exits with 1 when a case fails (no window, or a window
+//   that stops answering);
 //   --tree adds the Folioscope of another build's tree, measured in turn with
 //   this build's (old against new, side by side in one run).
 // clang-format off
@@ -355,7 +356,7 @@ int FolioscopeSteps(int percent) {
 }
 
 // Folioscope from each tree given (this build's first), then the peers found.
-std::vector<TViewer> Viewers(const std::vector<std::string>& trees) {
+std::vector<TViewer> Viewers(const std::vector<std::string>& trees, bool peers) {
   std::vector<TViewer> viewers;
   for (std::size_t i = 0; i < trees.size(); ++i)
     viewers.push_back({i == 0 ? "Folioscope" : "Folioscope" + std::to_string(i + 1),
@@ -370,8 +371,8 @@ std::vector<TViewer> Viewers(const std::vector<std::string>& trees) {
                        [](TScreen& screen) { screen.Key(XK_KP_Add); },
                        [](TScreen& screen) { screen.Key(XK_Next); },
                        {"pdf", "djvu"}});
-  auto installed = [](const char* name) {
-    return std::system(("command -v " + std::string(name) + " >/dev/null").c_str()) == 0;
+  auto installed = [peers](const char* name) {
+    return peers && std::system(("command -v " + std::string(name) + " >/dev/null").c_str()) == 0;
   };
   if (installed("zathura"))
     viewers.push_back(
@@ -523,7 +524,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < options.Trees.size(); ++i)
       std::printf("  Folioscope%s: %s\n", i == 0 ? "" : std::to_string(i + 1).c_str(),
                   options.Trees[i].c_str());
-    for (const TViewer& viewer : Viewers(options.Trees)) {
+    for (const TViewer& viewer : Viewers(options.Trees, !options.Quick)) {
       for (const std::string& format : viewer.Formats)
         ok = ZoomAndPan(screen, viewer, format == "pdf" ? book : folder + "sample.djvu", options) && ok;
       ok = PageTurns(screen, viewer, book, options) && ok;
